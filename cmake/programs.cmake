@@ -1,0 +1,43 @@
+# add_program(NAME VARIANT context|single-state|none [SCREEN direct3d] [SOURCES more.cpp ...])
+#
+# Declares one program of the family whose folder calls it: its executable
+# build/bin/NAME from NAME/main.cpp (and any further sources), linked to the
+# runtime, with the drawing variant it is written for. When tests/NAME_test.cpp
+# exists it becomes the program's test.
+set(TINYDESK_PROGRAMS "" CACHE INTERNAL "every program declared")
+
+function(add_program name)
+  cmake_parse_arguments(PROGRAM "" "VARIANT;SCREEN" "SOURCES" ${ARGN})
+  if(NOT PROGRAM_VARIANT)
+    message(FATAL_ERROR "add_program(${name}) needs a VARIANT")
+  endif()
+  string(REPLACE "-" "_" variant ${PROGRAM_VARIANT})
+  set(screen direct_draw)
+  if(PROGRAM_SCREEN)
+    set(screen ${PROGRAM_SCREEN})
+  endif()
+  get_filename_component(family ${CMAKE_CURRENT_SOURCE_DIR} NAME)
+  if(NOT EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${name}/main.cpp)
+    message(FATAL_ERROR "add_program(${name}): ${family}/${name}/main.cpp is missing")
+  endif()
+  set(description ${CMAKE_BINARY_DIR}/descriptions/${name}.cpp)
+  file(WRITE ${description}.in
+    "#include \"tinydesk/program.h\"\n"
+    "const tinydesk::ProgramDescription tinydesk::program_description{\"${name}\", \"${family}\", tinydesk::DrawingVariant::${variant}, tinydesk::ScreenKind::${screen}};\n")
+  configure_file(${description}.in ${description} COPYONLY)
+  set(sources ${name}/main.cpp)
+  foreach(source ${PROGRAM_SOURCES})
+    list(APPEND sources ${name}/${source})
+  endforeach()
+  add_executable(${name} ${sources} ${description})
+  target_link_libraries(${name} PRIVATE tinydesk)
+  set(TINYDESK_PROGRAMS ${TINYDESK_PROGRAMS} ${name} CACHE INTERNAL "every program declared")
+  set(test_source ${CMAKE_SOURCE_DIR}/tests/${name}_test.cpp)
+  if(EXISTS ${test_source})
+    add_executable(${name}_test ${test_source})
+    target_link_libraries(${name}_test PRIVATE tinydesk_test_support tinydesk GTest::gtest_main)
+    target_compile_definitions(${name}_test PRIVATE TINYDESK_PROGRAM="$<TARGET_FILE:${name}>")
+    add_dependencies(${name}_test ${name})
+    gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 300)
+  endif()
+endfunction()

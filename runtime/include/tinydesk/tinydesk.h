@@ -1,0 +1,23 @@
+// Every facility of the runtime.
+#pragma once
+
+#include "tinydesk/arith.h"
+#include "tinydesk/array.h"
+#include "tinydesk/desktop.h"
+#include "tinydesk/draw.h"
+#include "tinydesk/event.h"
+#include "tinydesk/image.h"
+#include "tinydesk/keyboard.h"
+#include "tinydesk/list.h"
+#include "tinydesk/math.h"
+#include "tinydesk/mouse.h"
+#include "tinydesk/movie.h"
+#include "tinydesk/program.h"
+#include "tinydesk/random.h"
+#include "tinydesk/requester.h"
+#include "tinydesk/screen.h"
+#include "tinydesk/sprite.h"
+#include "tinydesk/text.h"
+#include "tinydesk/types.h"
+#include "tinydesk/win32.h"
+#include "tinydesk/window.h"

@@ -1,0 +1,36 @@
+// The Windows calls the programs make directly, provided by the runtime.
+#pragma once
+
+#include <cstdint>
+
+namespace win32 {
+
+using DWORD = std::uint32_t;
+using UINT = std::uint32_t;
+using HWND = std::uintptr_t;
+using HDC = std::uintptr_t;
+using BOOL = int;
+using SHORT = std::int16_t;
+
+// Milliseconds since the system started.
+DWORD GetTickCount();
+DWORD timeGetTime();
+void Sleep(DWORD ms);
+
+// Bit 0: pressed since the previous query of that key; any non-zero answer
+// (0x8000 among it) while the key is held.
+SHORT GetAsyncKeyState(int virtual_key);
+
+constexpr int SM_CXSCREEN = 0;
+constexpr int SM_CYSCREEN = 1;
+int GetSystemMetrics(int index);
+
+// The desktop's device context and a copy from it into a drawing's.
+HWND GetDesktopWindow();
+HDC GetDC(HWND window);
+int ReleaseDC(HWND window, HDC dc);
+constexpr DWORD SRCCOPY = 0x00CC0020;
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+            DWORD operation);
+
+}  // namespace win32

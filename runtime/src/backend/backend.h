@@ -1,0 +1,80 @@
+// What a backend supplies: a clock, input, the desktop, and a place to show
+// windows and full screens. One backend is chosen at start (TINYDESK_BACKEND)
+// and every facility reaches it through backend().
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+#include "pixels.h"
+#include "tinydesk/types.h"
+
+namespace tinydesk {
+
+struct WindowRecord;
+
+// Time in units that divide both milliseconds and 1/60 and 1/61 of a second.
+using Ticks = std::int64_t;
+constexpr Ticks ticks_per_second = 3'660'000;
+constexpr Ticks ticks_per_ms = 3'660;
+constexpr Ticks no_deadline = -1;
+
+struct DesktopInfo {
+    int width = 1024;
+    int height = 768;
+    int depth = 32;
+    int refresh_rate = 60;
+};
+
+// Where a picture goes in a window's client area (scaled to this rectangle).
+struct Placement {
+    int x = 0, y = 0, width = 0, height = 0;
+};
+
+class Backend {
+public:
+    virtual ~Backend() = default;
+
+    // The clock. Headless, only sleeps and flips move it.
+    virtual Ticks now() = 0;
+    virtual void sleep_until(Ticks when) = 0;
+
+    // Brings keys, mouse and window events up to date.
+    virtual void pump() = 0;
+    // Waits until input may have come, or until the deadline (no_deadline: none).
+    virtual void wait_for_input(Ticks deadline) = 0;
+
+    virtual DesktopInfo desktop() = 0;
+    // A picture of the desktop, desktop-sized; false when none can be taken.
+    virtual bool snapshot_desktop(PixelBuffer& picture) = 0;
+
+    virtual bool open_window(WindowRecord& window) = 0;
+    virtual void close_window(WindowRecord& window) = 0;
+    virtual void resize_window(WindowRecord& window) = 0;
+    // Shows a picture in the window, scaled into the placement; the rest of the
+    // client area black. Called often: the backend may pace it.
+    virtual void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) = 0;
+
+    virtual bool open_full_screen(int width, int height, const Text& title) = 0;
+    virtual void close_full_screen() = 0;
+    virtual void show_full_screen(const PixelBuffer& picture) = 0;
+
+    // After each flip, with the picture now on view.
+    virtual void flipped(const PixelBuffer& on_view) = 0;
+    // In the end routine, with the last picture on view (nullptr: none).
+    virtual void ending(const PixelBuffer* last_picture) = 0;
+
+    // Whether a facility may start (headless tests can make one fail).
+    virtual bool may_start(const char* facility) { (void)facility; return true; }
+};
+
+Backend& backend();
+// Chooses and starts the backend from the environment; ends the run with a
+// message when a setting cannot be read.
+void start_backend();
+void stop_backend();
+
+std::unique_ptr<Backend> make_sdl_backend();
+std::unique_ptr<Backend> make_headless_backend();
+
+}  // namespace tinydesk

@@ -1,0 +1,324 @@
+// The headless backend: nothing is shown and no device is used. A virtual
+// clock moves only when the program sleeps or flips, a script plays the
+// user's part, and the pictures on view are captured as PNG files.
+#include "backend/headless.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <system_error>
+
+#include "backend/answers.h"
+#include "ending.h"
+#include "input.h"
+#include "journal.h"
+#include "png_write.h"
+#include "tinydesk/random.h"
+#include "window_record.h"
+
+namespace tinydesk {
+
+namespace {
+
+// Captures are written fast; they are read back by tests, not kept.
+constexpr int capture_compression = 1;
+
+[[noreturn]] void refuse(const std::string& message) {
+    std::fprintf(stderr, "tinydesk: %s\n", message.c_str());
+    std::exit(2);
+}
+
+// The desktop's picture when no TINYDESK_DESKTOP_IMAGE is given: pixel (x, y)
+// has red = x & 255, green = y & 255 and blue = (x / 256 + 4 * (y / 256)) * 16
+// & 255, so each 256 x 256 tile has its own blue and every pixel of a captured
+// copy tells where on the desktop it came from.
+void draw_test_pattern(PixelBuffer& picture) {
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint8_t* out = picture.at(0, y);
+        for (int x = 0; x < picture.width; ++x, out += 4) {
+            out[0] = static_cast<std::uint8_t>((x / 256 + 4 * (y / 256)) * 16 & 255);
+            out[1] = static_cast<std::uint8_t>(y & 255);
+            out[2] = static_cast<std::uint8_t>(x & 255);
+            out[3] = 0;
+        }
+    }
+}
+
+// A picture placed at the desktop's top-left corner, cut to the desktop; any
+// part of the desktop it does not cover stays black.
+void place_picture(const PixelBuffer& image, PixelBuffer& picture) {
+    const int width = std::min(image.width, picture.width);
+    const int height = std::min(image.height, picture.height);
+    for (int y = 0; y < height; ++y) std::memcpy(picture.at(0, y), image.at(0, y), static_cast<std::size_t>(width) * 4);
+}
+
+std::string flags_text(WindowFlags flags) {
+    char text[16];
+    std::snprintf(text, sizeof text, "0x%08X", static_cast<unsigned>(flags));
+    return text;
+}
+
+std::string flip_file_name(std::int64_t flip) {
+    char name[32];
+    std::snprintf(name, sizeof name, "flip-%06lld.png", static_cast<long long>(flip));
+    return name;
+}
+
+class HeadlessBackend final : public Backend {
+public:
+    HeadlessBackend(HeadlessSettings settings, PixelBuffer desktop_image, ActionObserver observer)
+        : settings_(std::move(settings)),
+          timeline_(settings_.script),
+          desktop_image_(std::move(desktop_image)),
+          observer_(std::move(observer)),
+          now_(settings_.clock_ms * ticks_per_ms) {}
+
+    // The actions of flip 0 and those already due at the starting time, in
+    // the order of the file.
+    void start() {
+        std::vector<const ScriptAction*> due = timeline_.take_flip(0);
+        while (const ScriptAction* action = timeline_.take_due(now_)) due.push_back(action);
+        std::stable_sort(due.begin(), due.end(),
+                         [](const ScriptAction* a, const ScriptAction* b) { return a->line < b->line; });
+        for (const ScriptAction* action : due) apply(*action);
+    }
+
+    Ticks now() override { return now_; }
+
+    void sleep_until(Ticks when) override {
+        const bool beyond_limit = settings_.ms_limit && when > limit();
+        const Ticks target = std::max(now_, beyond_limit ? limit() : when);
+        advance_to(target);
+        if (beyond_limit) end_program("time limit");
+    }
+
+    void pump() override { advance_to(now_); }
+
+    void wait_for_input(Ticks deadline) override {
+        advance_to(now_);
+        for (WindowRecord* window : all_windows()) {
+            if (!window->events.empty()) return;
+        }
+        std::optional<Ticks> target;
+        if (const auto next = timeline_.next_ms()) target = std::max(now_, *next * ticks_per_ms);
+        if (deadline != no_deadline) target = target ? std::min(*target, deadline) : deadline;
+        if (target) {
+            sleep_until(*target);
+            return;
+        }
+        // Nothing scripted, no timer and no deadline: the wait could never end.
+        if (settings_.ms_limit) {
+            advance_to(std::max(now_, limit()));
+            end_program("time limit");
+        }
+        end_program("endless wait");
+    }
+
+    DesktopInfo desktop() override { return settings_.desktop; }
+
+    bool snapshot_desktop(PixelBuffer& picture) override {
+        const DesktopInfo& size = settings_.desktop;
+        if (desktop_picture_.empty()) {
+            if (!desktop_picture_.reset(size.width, size.height, 4)) return false;
+            if (desktop_image_.empty()) draw_test_pattern(desktop_picture_);
+            else place_picture(desktop_image_, desktop_picture_);
+        }
+        if (!picture.reset(size.width, size.height, 4)) return false;
+        for (int y = 0; y < size.height; ++y)
+            std::memcpy(picture.at(0, y), desktop_picture_.at(0, y), static_cast<std::size_t>(size.width) * 4);
+        return true;
+    }
+
+    bool open_window(WindowRecord& window) override {
+        if (!may_start("window")) return false;
+        const DesktopInfo& size = settings_.desktop;
+        if (window.flags & window_popup) {
+            window.width = std::min(window.width, size.width);
+            window.height = std::min(window.height, size.height);
+        }
+        if (window.flags & window_centred) {
+            window.x = (size.width - window.width) / 2;
+            window.y = (size.height - window.height) / 2;
+        }
+        windows_[&window] = WindowState{};
+        journal("window_open", {{"number", window.number},
+                                {"width", window.width},
+                                {"height", window.height},
+                                {"title", window.title},
+                                {"flags", flags_text(window.flags)}});
+        return true;
+    }
+
+    void close_window(WindowRecord& window) override { windows_.erase(&window); }
+
+    void resize_window(WindowRecord& window) override { (void)window; }
+
+    void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) override {
+        (void)picture;
+        const auto state = windows_.find(&window);
+        if (state == windows_.end()) return;
+        state->second.placement = placement;
+        ++state->second.pictures_shown;
+    }
+
+    bool open_full_screen(int width, int height, const Text& title) override {
+        if (!may_start("screen") || width <= 0 || height <= 0) return false;
+        full_screen_ = FullScreen{width, height, title};
+        journal("screen_open", {{"width", width}, {"height", height}, {"title", title}, {"windowed", false}});
+        return true;
+    }
+
+    void close_full_screen() override { full_screen_.reset(); }
+
+    void show_full_screen(const PixelBuffer& picture) override { (void)picture; }
+
+    void flipped(const PixelBuffer& on_view) override {
+        ++flips_;
+        if (capturing() && settings_.capture_flips.contains(flips_)) capture(on_view, flip_file_name(flips_));
+        for (const ScriptAction* action : timeline_.take_flip(flips_)) apply(*action);
+        if (settings_.flip_limit && flips_ == *settings_.flip_limit) end_program("flip limit");
+    }
+
+    void ending(const PixelBuffer* last_picture) override {
+        if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
+    }
+
+    bool may_start(const char* facility) override {
+        return std::find(settings_.failing.begin(), settings_.failing.end(), facility) == settings_.failing.end();
+    }
+
+private:
+    struct WindowState {
+        Placement placement;
+        std::int64_t pictures_shown = 0;
+    };
+    struct FullScreen {
+        int width = 0, height = 0;
+        Text title;
+    };
+
+    Ticks limit() const { return *settings_.ms_limit * ticks_per_ms; }
+    bool capturing() const { return !settings_.capture_dir.empty(); }
+
+    // Moves the clock to `target`, applying the timed actions it passes with
+    // the clock at each one's time.
+    void advance_to(Ticks target) {
+        while (const ScriptAction* action = timeline_.take_due(target)) {
+            now_ = std::max(now_, action->when * ticks_per_ms);
+            apply(*action);
+        }
+        now_ = std::max(now_, target);
+    }
+
+    void apply(const ScriptAction& action) {
+        if (observer_) observer_(action, now_);
+        const auto first = static_cast<int>(action.first);
+        const auto second = static_cast<int>(action.second);
+        WindowRecord* window = first_window();
+        switch (action.kind) {
+            case ActionKind::key_down: input_key(first, true); break;
+            case ActionKind::key_up: input_key(first, false); break;
+            case ActionKind::key_tap:
+                // The keyboard facility keeps the press until an examination has seen it.
+                input_key(first, true);
+                input_key(first, false);
+                break;
+            case ActionKind::mouse_move:
+                if (window != nullptr) {
+                    const bool inside = first >= 0 && second >= 0 && first < window->width && second < window->height;
+                    window->mouse_x = inside ? first : -1;
+                    window->mouse_y = inside ? second : -1;
+                }
+                input_screen_pointer(first, second);
+                break;
+            case ActionKind::mouse_down: input_mouse_button(first, true); break;
+            case ActionKind::mouse_up: input_mouse_button(first, false); break;
+            case ActionKind::close:
+                if (window != nullptr) post_window_event(*window, event_close);
+                break;
+            case ActionKind::resize:
+                if (window != nullptr) window_resized(*window, first, second);
+                break;
+            case ActionKind::answer_colour:
+            case ActionKind::answer_file:
+                // Queued at start: answers go in the order the requesters open.
+                break;
+            case ActionKind::console_key:
+            case ActionKind::console_line:
+            case ActionKind::gadget_state:
+            case ActionKind::shortcut:
+                // Read and checked with the rest of the script; the console and
+                // gadget facilities take them up.
+                break;
+        }
+    }
+
+    void capture(const PixelBuffer& picture, const std::string& name) {
+        const std::string path = (std::filesystem::path(settings_.capture_dir) / name).string();
+        if (!write_png(path, picture, capture_compression))
+            std::fprintf(stderr, "tinydesk: TINYDESK_CAPTURE: cannot write '%s'\n", path.c_str());
+    }
+
+    HeadlessSettings settings_;
+    ScriptTimeline timeline_;  // points into settings_.script
+    PixelBuffer desktop_image_;
+    PixelBuffer desktop_picture_;
+    ActionObserver observer_;
+    Ticks now_;
+    std::int64_t flips_ = 0;
+    std::map<const WindowRecord*, WindowState> windows_;
+    std::optional<FullScreen> full_screen_;
+};
+
+void prepare_capture_folder(const std::string& folder) {
+    std::error_code failure;
+    std::filesystem::create_directories(folder, failure);
+    if (!failure && !std::filesystem::is_directory(folder, failure)) failure = std::make_error_code(std::errc::not_a_directory);
+    if (failure) refuse("TINYDESK_CAPTURE: cannot create '" + folder + "': " + failure.message());
+}
+
+void open_log(const std::string& path) {
+    std::FILE* probe = std::fopen(path.c_str(), "a");
+    if (probe == nullptr) refuse("TINYDESK_LOG: cannot write '" + path + "': " + std::strerror(errno));
+    std::fclose(probe);
+    journal_open(path);
+}
+
+}  // namespace
+
+std::unique_ptr<Backend> make_headless_backend(HeadlessSettings settings, ActionObserver observer) {
+    if (!settings.capture_dir.empty()) prepare_capture_folder(settings.capture_dir);
+    PixelBuffer desktop_image;
+    if (!settings.desktop_image.empty()) {
+        std::string error;
+        if (!read_png(settings.desktop_image, desktop_image, error))
+            refuse("TINYDESK_DESKTOP_IMAGE: cannot read '" + settings.desktop_image + "': " + error);
+    }
+    if (!settings.log_path.empty()) open_log(settings.log_path);
+    random_seed(settings.seed);
+    clear_queued_answers();
+    for (const ScriptAction& action : settings.script.actions) {
+        if (action.kind == ActionKind::answer_colour) queue_answer("colour", action.text);
+        if (action.kind == ActionKind::answer_file) queue_answer("file", action.text);
+    }
+    auto headless = std::make_unique<HeadlessBackend>(std::move(settings), std::move(desktop_image), std::move(observer));
+    headless->start();
+    return headless;
+}
+
+std::unique_ptr<Backend> make_headless_backend() {
+    HeadlessSettings settings;
+    std::string error;
+    if (!read_headless_settings([](const char* name) { return static_cast<const char*>(std::getenv(name)); },
+                                settings, error))
+        refuse(error);
+    return make_headless_backend(std::move(settings));
+}
+
+}  // namespace tinydesk

@@ -1,0 +1,134 @@
+#include "tinydesk/draw.h"
+
+#include <algorithm>
+
+#include "backend/backend.h"
+#include "draw_state.h"
+#include "ending.h"
+#include "window_record.h"
+
+namespace tinydesk {
+
+PixelBuffer* screen_back_buffer();
+PixelBuffer* image_picture(int number);
+PixelBuffer* sprite_picture(int number);
+
+namespace {
+DrawingState state;
+DrawingVariant variant = DrawingVariant::context;
+Handle next_device_context = 0x40000;
+
+PixelBuffer* resolve(Canvas canvas, WindowRecord** window) {
+    *window = nullptr;
+    switch (canvas.kind) {
+        case CanvasKind::window:
+            *window = find_window(canvas.number);
+            return *window ? &(*window)->client : nullptr;
+        case CanvasKind::screen: return screen_back_buffer();
+        case CanvasKind::image: return image_picture(canvas.number);
+        case CanvasKind::sprite: return sprite_picture(canvas.number);
+        case CanvasKind::none: break;
+    }
+    return nullptr;
+}
+
+bool open() { return state.target != nullptr; }
+
+void mark_changed() {
+    if (state.window) state.window_dirty = true;
+}
+}  // namespace
+
+DrawingState& drawing() { return state; }
+DrawingVariant drawing_variant() { return variant; }
+void draw_select_variant(DrawingVariant chosen) { variant = chosen; }
+
+// Shows what a drawing on a window has changed so far.
+void draw_show_window_changes() {
+    if (state.window && state.window_dirty) {
+        state.window_dirty = false;
+        window_changed(*state.window);
+    }
+}
+
+// A picture is going away: a drawing on it ends.
+void draw_forget(const PixelBuffer& picture) {
+    if (state.target == &picture) state = DrawingState{};
+}
+
+void release_drawing() { draw_end(); }
+
+Handle draw_begin(Canvas canvas) {
+    draw_end();
+    WindowRecord* window = nullptr;
+    PixelBuffer* target = resolve(canvas, &window);
+    if (target == nullptr || target->empty()) return 0;
+    state = DrawingState{};
+    state.target = target;
+    state.window = window;
+    state.device_context = next_device_context++;
+    return state.device_context;
+}
+
+void draw_end() {
+    draw_show_window_changes();
+    state = DrawingState{};
+}
+
+void draw_set_mode(int mode) {
+    if (open()) state.mode = mode;
+}
+
+void draw_set_colour(Colour front) {
+    if (open()) state.front = front;
+}
+
+void draw_set_text_background(Colour background) {
+    if (open()) state.text_background = background;
+}
+
+void draw_set_pixel(int x, int y, Colour colour) {
+    if (!open() || !state.target->contains(x, y)) return;
+    store_pixel(state.target->at(x, y), pixel_from_colour(colour));
+    mark_changed();
+}
+
+Colour draw_get_pixel(int x, int y) {
+    if (!open() || !state.target->contains(x, y)) return -1;
+    return colour_from_pixel(load_pixel(state.target->at(x, y)));
+}
+
+std::uint8_t* draw_get_pixel_buffer() {
+    if (!open()) return nullptr;
+    mark_changed();
+    return state.target->bytes.data();
+}
+
+int draw_get_row_pitch() { return open() ? state.target->pitch : 0; }
+
+void shape_pixel(int x, int y, std::uint32_t pixel) {
+    if (!state.target->contains(x, y)) return;
+    std::uint8_t* where = state.target->at(x, y);
+    store_pixel(where, state.mode & draw_mode_invert ? load_pixel(where) ^ 0xFFFFFFu : pixel);
+    mark_changed();
+}
+
+void shape_span(int y, int x0, int x1, std::uint32_t pixel) {
+    PixelBuffer& picture = *state.target;
+    if (y < 0 || y >= picture.height) return;
+    x0 = std::max(x0, 0);
+    x1 = std::min(x1, picture.width - 1);
+    if (x0 > x1) return;
+    std::uint8_t* where = picture.at(x0, y);
+    const int step = picture.bytes_per_pixel;
+    const bool invert = state.mode & draw_mode_invert;
+    for (int x = x0; x <= x1; ++x, where += step) store_pixel(where, invert ? load_pixel(where) ^ 0xFFFFFFu : pixel);
+    mark_changed();
+}
+
+Colour line_colour(Colour colour) {
+    if (colour == -1 && variant == DrawingVariant::single_state) return state.front;
+    return colour;
+}
+
+}  // namespace tinydesk

@@ -1,0 +1,35 @@
+// The one open drawing, shared by the drawing facility's sources.
+#pragma once
+
+#include <cstdint>
+
+#include "pixels.h"
+#include "tinydesk/types.h"
+
+namespace tinydesk {
+
+struct WindowRecord;
+
+struct DrawingState {
+    PixelBuffer* target = nullptr;  // nullptr: no drawing is open
+    WindowRecord* window = nullptr;  // set when the drawing is on a window
+    bool window_dirty = false;
+    Handle device_context = 0;
+    Colour front = 0;
+    Colour text_background = 0xFFFFFF;
+    int mode = 0;
+    int font = -1;  // -1: the system font
+};
+
+DrawingState& drawing();
+DrawingVariant drawing_variant();
+
+// Writes one pixel of a shape: painted, or inverted in mode 2. Clipped.
+void shape_pixel(int x, int y, std::uint32_t pixel);
+// The pixels x0..x1 (inclusive) of row y of a shape, clipped.
+void shape_span(int y, int x0, int x1, std::uint32_t pixel);
+
+// The colour of a line: -1 is the front colour in the single-state variant.
+Colour line_colour(Colour colour);
+
+}  // namespace tinydesk

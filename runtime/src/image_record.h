@@ -1,0 +1,16 @@
+// Images and sprites as the drawing facility and the blitters see them.
+#pragma once
+
+#include "pixels.h"
+#include "tinydesk/types.h"
+
+namespace tinydesk {
+
+PixelBuffer* image_picture(int number);
+PixelBuffer* image_picture_by_handle(Handle handle);
+PixelBuffer* sprite_picture(int number);
+
+// Copies source onto destination at (x, y), clipped, opaque.
+void copy_picture(const PixelBuffer& source, PixelBuffer& destination, int x, int y);
+
+}  // namespace tinydesk

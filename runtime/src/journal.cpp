@@ -1,0 +1,64 @@
+#include "journal.h"
+
+#include <cstdio>
+
+namespace tinydesk {
+
+namespace {
+std::FILE* log_file = nullptr;
+
+void write_string(std::FILE* out, const std::string& text) {
+    std::fputc('"', out);
+    for (unsigned char c : text) {
+        switch (c) {
+            case '"': std::fputs("\\\"", out); break;
+            case '\\': std::fputs("\\\\", out); break;
+            case '\n': std::fputs("\\n", out); break;
+            case '\r': std::fputs("\\r", out); break;
+            case '\t': std::fputs("\\t", out); break;
+            default:
+                if (c < 0x20) {
+                    std::fprintf(out, "\\u%04x", c);
+                } else if (c < 0x80) {
+                    std::fputc(c, out);
+                } else {
+                    // Texts are Windows-1252 bytes; the log is UTF-8.
+                    std::fprintf(out, "\\u%04x", c);
+                }
+        }
+    }
+    std::fputc('"', out);
+}
+}  // namespace
+
+void journal_open(const std::string& path) {
+    journal_close();
+    log_file = std::fopen(path.c_str(), "w");
+}
+
+void journal(const char* event, std::initializer_list<JournalField> fields) {
+    if (log_file == nullptr) return;
+    std::fputs("{\"event\":", log_file);
+    write_string(log_file, event);
+    for (const JournalField& field : fields) {
+        std::fputc(',', log_file);
+        write_string(log_file, field.key);
+        std::fputc(':', log_file);
+        if (const auto* number = std::get_if<std::int64_t>(&field.value)) {
+            std::fprintf(log_file, "%lld", static_cast<long long>(*number));
+        } else if (const auto* flag = std::get_if<bool>(&field.value)) {
+            std::fputs(*flag ? "true" : "false", log_file);
+        } else {
+            write_string(log_file, std::get<std::string>(field.value));
+        }
+    }
+    std::fputs("}\n", log_file);
+    std::fflush(log_file);
+}
+
+void journal_close() {
+    if (log_file != nullptr) std::fclose(log_file);
+    log_file = nullptr;
+}
+
+}  // namespace tinydesk

@@ -1,0 +1,53 @@
+#include "tinydesk/keyboard.h"
+
+#include <array>
+
+#include "backend/backend.h"
+#include "input.h"
+
+namespace tinydesk {
+
+namespace {
+bool started = false;
+std::array<bool, key::count> down_now{};
+std::array<bool, key::count> down_before{};
+Text typed;
+}  // namespace
+
+int keyboard_init() {
+    started = backend().may_start("keyboard");
+    return started ? 1 : 0;
+}
+
+void keyboard_examine() {
+    if (!started) return;
+    backend().pump();
+    down_before = down_now;
+    const bool shift = input_shift_down();
+    for (int scan = 1; scan < key::count; ++scan) {
+        const auto i = static_cast<std::size_t>(scan);
+        down_now[i] = input_take_key_down(scan);
+        if (down_before[i] && !down_now[i]) {
+            if (char c = character_of(scan, shift)) typed.push_back(c);
+        }
+    }
+}
+
+int keyboard_is_down(int scan_code) {
+    if (scan_code <= 0 || scan_code >= key::count) return 0;
+    return down_now[static_cast<std::size_t>(scan_code)] ? 128 : 0;
+}
+
+int keyboard_was_released(int scan_code) {
+    if (scan_code <= 0 || scan_code >= key::count) return 0;
+    const auto i = static_cast<std::size_t>(scan_code);
+    return down_before[i] && !down_now[i] ? 1 : 0;
+}
+
+Text keyboard_read_chars() {
+    Text chars;
+    chars.swap(typed);
+    return chars;
+}
+
+}  // namespace tinydesk

@@ -1,0 +1,65 @@
+#include "tinydesk/program.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "backend/backend.h"
+#include "ending.h"
+#include "journal.h"
+#include "window_record.h"
+
+namespace tinydesk {
+
+namespace {
+bool started = false;
+bool ending_now = false;
+
+// What is on view when the program ends: the screen's picture, else the
+// first window's.
+const PixelBuffer* last_picture_on_view();
+}  // namespace
+
+const PixelBuffer* screen_picture_on_view();
+
+void ProgramStart() {
+    if (started) return;
+    started = true;
+    draw_select_variant(program_description.variant);
+    start_backend();
+}
+
+void end_program(const char* reason) {
+    if (ending_now) std::_Exit(0);
+    ending_now = true;
+    if (started) {
+        backend().ending(last_picture_on_view());
+        journal("exit", {{"reason", reason}, {"code", 0}});
+    }
+    release_drawing();
+    close_all_windows();
+    release_screen();
+    release_sprites();
+    release_images();
+    journal_close();
+    if (started) stop_backend();
+    std::fflush(nullptr);
+    std::exit(0);
+}
+
+void ProgramEnd() { end_program("end"); }
+
+void runtime_delay(int ms) {
+    if (ms < 0) ms = 0;
+    auto& clock = backend();
+    clock.sleep_until(clock.now() + static_cast<Ticks>(ms) * ticks_per_ms);
+}
+
+namespace {
+const PixelBuffer* last_picture_on_view() {
+    if (const PixelBuffer* screen = screen_picture_on_view()) return screen;
+    if (WindowRecord* window = first_window()) return &window->client;
+    return nullptr;
+}
+}  // namespace
+
+}  // namespace tinydesk

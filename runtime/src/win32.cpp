@@ -1,0 +1,82 @@
+#include "tinydesk/win32.h"
+
+#include <cstdio>
+
+#include "backend/backend.h"
+#include "draw_state.h"
+#include "image_record.h"
+#include "input.h"
+#include "tinydesk/program.h"
+
+namespace win32 {
+
+using namespace tinydesk;
+
+namespace {
+constexpr HWND desktop_window = 0x10010;
+constexpr HDC desktop_context = 0x50000;
+
+// The desktop as BitBlt copies it: a snapshot, or where none can be taken
+// a plain chequered picture, said once on standard error.
+bool desktop_picture(PixelBuffer& picture) {
+    if (backend().snapshot_desktop(picture)) return true;
+    static bool told = false;
+    if (!told) {
+        std::fprintf(stderr, "tinydesk: no snapshot of the desktop can be taken here; showing a stand-in picture\n");
+        told = true;
+    }
+    const DesktopInfo desktop = backend().desktop();
+    if (!picture.reset(desktop.width, desktop.height)) return false;
+    for (int y = 0; y < picture.height; ++y) {
+        for (int x = 0; x < picture.width; ++x) {
+            const bool light = ((x / 32) + (y / 32)) % 2 == 0;
+            store_pixel(picture.at(x, y), light ? 0x6E7B8Bu : 0x3C4653u);
+        }
+    }
+    return true;
+}
+}  // namespace
+
+DWORD GetTickCount() { return static_cast<DWORD>(backend().now() / ticks_per_ms); }
+
+DWORD timeGetTime() { return GetTickCount(); }
+
+void Sleep(DWORD ms) { runtime_delay(static_cast<int>(ms)); }
+
+SHORT GetAsyncKeyState(int virtual_key) {
+    backend().pump();
+    int state = input_take_virtual_key_pressed(virtual_key) ? 1 : 0;
+    if (input_virtual_key_held(virtual_key)) state |= 0x8000;
+    return static_cast<SHORT>(state);
+}
+
+int GetSystemMetrics(int index) {
+    const DesktopInfo desktop = backend().desktop();
+    if (index == SM_CXSCREEN) return desktop.width;
+    if (index == SM_CYSCREEN) return desktop.height;
+    return 0;
+}
+
+HWND GetDesktopWindow() { return desktop_window; }
+
+HDC GetDC(HWND window) { return window == desktop_window ? desktop_context : 0; }
+
+int ReleaseDC(HWND window, HDC dc) { return window == desktop_window && dc == desktop_context ? 1 : 0; }
+
+BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int source_x, int source_y,
+            DWORD operation) {
+    DrawingState& open = drawing();
+    if (operation != SRCCOPY || source != desktop_context || open.target == nullptr ||
+        destination != open.device_context) {
+        return 0;
+    }
+    PixelBuffer desktop;
+    if (!desktop_picture(desktop)) return 0;
+    PixelBuffer part;
+    if (!part.reset(width, height)) return 0;
+    copy_picture(desktop, part, -source_x, -source_y);
+    copy_picture(part, *open.target, x, y);
+    return 1;
+}
+
+}  // namespace win32
