@@ -7,7 +7,6 @@
 #include <memory>
 
 #include "backend/backend.h"
-#include "journal.h"
 #include "window_record.h"
 
 namespace tinydesk {
@@ -32,11 +31,6 @@ void close_window(int number) {
     windows.erase(found);
 }
 
-std::string hex(WindowFlags flags) {
-    char text[16];
-    std::snprintf(text, sizeof text, "0x%08X", flags);
-    return text;
-}
 }  // namespace
 
 Handle window_open(int number, int x, int y, int width, int height, const Text& title, WindowFlags flags) {
@@ -56,11 +50,6 @@ Handle window_open(int number, int x, int y, int width, int height, const Text& 
         return 0;
     }
     window->handle = next_handle++;
-    journal("window_open", {{"number", number},
-                            {"width", window->width},
-                            {"height", window->height},
-                            {"title", title},
-                            {"flags", hex(flags)}});
     opening_order.push_back(window.get());
     WindowRecord& opened = *window;
     windows[number] = std::move(window);
@@ -131,7 +120,7 @@ void window_resized(WindowRecord& window, int width, int height) {
             const int rows = std::min(height, window.client.height);
             const int bytes = std::min(width, window.client.width) * 4;
             for (int y = 0; y < rows; ++y) std::memcpy(resized.at(0, y), window.client.at(0, y), static_cast<std::size_t>(bytes));
-            draw_forget(window.client);
+            // The same picture object takes the new size, so a drawing open on it goes on.
             window.client = std::move(resized);
         }
         window.width = width;

@@ -1,17 +1,36 @@
 // Movie facility: a media file played in the background.
+//
+// Files play through SDL_mixer; MIDI files through FluidSynth with the
+// General MIDI sound font TimGM6mb (/usr/share/sounds/sf2/TimGM6mb.sf2), or
+// the sound fonts named by SDL_SOUNDFONTS when it is set.
+//
+// Windows paths: a path that starts with a drive letter and a colon, such as
+// "c:\windows\media\onestop.mid", names a file under $XDG_DATA_HOME/tinydesk
+// (~/.local/share/tinydesk when XDG_DATA_HOME is unset or not absolute): the
+// drive letter, lower-cased, becomes the first folder and every backslash a
+// slash, so that file is ~/.local/share/tinydesk/c/windows/media/onestop.mid.
+// Any other path has its backslashes turned into slashes and is used as it is.
+//
+// A file that is missing or cannot be played makes no movie: playing it does
+// nothing and the program runs on in silence. Without a sound device every
+// movie is silent, said once on standard error. The headless backend never
+// opens a sound device; it logs each load (number, mapped path, found) and
+// each play of a movie that exists.
 #pragma once
 
 #include "tinydesk/types.h"
 
 namespace tinydesk {
 
+// Starts the facility and the sound device; non-zero when movies can be heard.
 int movie_init();
 
-// Loads movie `number` from a file; a Windows path maps to the media folder.
-// Answers non-zero when it can be played.
+// Loads movie `number` from a file (freeing any movie of that number first).
+// Answers non-zero when it can be played, 0 when there is no such movie.
 Handle movie_load(int number, const Text& path);
 
-// Starts playing; a missing movie does nothing.
+// Starts playing movie `number` once, in the background; a missing movie does
+// nothing. The window would show a picture; sound files have none.
 void movie_play(int number, Handle window);
 
 }  // namespace tinydesk

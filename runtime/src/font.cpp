@@ -1,0 +1,140 @@
+#include "font.h"
+
+#include <fontconfig/fontconfig.h>
+#include <ft2build.h>
+#include FT_FREETYPE_H
+
+namespace tinydesk {
+
+namespace {
+// Faces outlive nothing but the library, which therefore stays to the very end.
+FT_Library library() {
+    static FT_Library shared = [] {
+        FT_Library opened = nullptr;
+        if (FT_Init_FreeType(&opened) != 0) return static_cast<FT_Library>(nullptr);
+        return opened;
+    }();
+    return shared;
+}
+
+int floor_pixels(FT_Pos value) { return static_cast<int>(value >= 0 ? value / 64 : -((-value + 63) / 64)); }
+int ceil_pixels(FT_Pos value) { return -floor_pixels(-value); }
+
+// The bytes 0x80 to 0x9F; zero marks the five the code page leaves out.
+constexpr std::uint16_t windows_1252_high[32] = {
+    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
+    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
+};
+}  // namespace
+
+std::uint32_t code_point_of_byte(unsigned char byte) {
+    if (byte >= 0x80 && byte <= 0x9F && windows_1252_high[byte - 0x80] != 0) return windows_1252_high[byte - 0x80];
+    return byte;
+}
+
+std::unique_ptr<Font> Font::open(const std::string& path, int index, int pixel_height) {
+    FT_Library shared = library();
+    if (shared == nullptr || path.empty() || pixel_height <= 0) return nullptr;
+    FT_Face face = nullptr;
+    if (FT_New_Face(shared, path.c_str(), index, &face) != 0) return nullptr;
+    if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_height)) != 0) {
+        FT_Done_Face(face);
+        return nullptr;
+    }
+    std::unique_ptr<Font> font(new Font(face));
+    font->ascender_ = ceil_pixels(face->size->metrics.ascender);
+    font->descender_ = floor_pixels(face->size->metrics.descender);
+    return font;
+}
+
+Font::Font(void* face) : face_(face) {}
+
+Font::~Font() { FT_Done_Face(static_cast<FT_Face>(face_)); }
+
+const Glyph& Font::glyph(unsigned char byte) {
+    std::unique_ptr<Glyph>& kept = by_byte_[byte];
+    if (!kept) kept = std::make_unique<Glyph>(glyph_of_code_point(code_point_of_byte(byte)));
+    return *kept;
+}
+
+Glyph Font::glyph_of_code_point(std::uint32_t code_point) {
+    Glyph glyph;
+    auto face = static_cast<FT_Face>(face_);
+    // A character the face lacks shows as its missing-glyph box, as it would anywhere.
+    const FT_UInt index = FT_Get_Char_Index(face, code_point);
+    // Hinted for black and white and rendered that way: no pixel is ever blended.
+    if (FT_Load_Glyph(face, index, FT_LOAD_RENDER | FT_LOAD_TARGET_MONO) != 0) return glyph;
+    FT_GlyphSlot slot = face->glyph;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_MONO) != 0) return glyph;
+    glyph.advance = static_cast<int>((slot->advance.x + 32) / 64);
+    glyph.left = slot->bitmap_left;
+    glyph.top = slot->bitmap_top;
+    const FT_Bitmap& bitmap = slot->bitmap;
+    glyph.width = static_cast<int>(bitmap.width);
+    glyph.rows = static_cast<int>(bitmap.rows);
+    glyph.coverage.assign(static_cast<std::size_t>(glyph.width) * glyph.rows, 0);
+    const int pitch = bitmap.pitch;
+    for (int row = 0; row < glyph.rows; ++row) {
+        // A negative pitch stores the rows from the bottom up.
+        const unsigned char* bits = bitmap.buffer + (pitch >= 0 ? row * pitch : (glyph.rows - 1 - row) * -pitch);
+        for (int column = 0; column < glyph.width; ++column) {
+            bool on = false;
+            if (bitmap.pixel_mode == FT_PIXEL_MODE_MONO) {
+                on = (bits[column >> 3] >> (7 - (column & 7))) & 1;
+            } else if (bitmap.pixel_mode == FT_PIXEL_MODE_GRAY) {
+                // Only a face's own grey strikes come here; half coverage counts as ink.
+                on = bits[column] >= 128;
+            }
+            glyph.coverage[static_cast<std::size_t>(row) * glyph.width + column] = on ? 1 : 0;
+        }
+    }
+    return glyph;
+}
+
+FontFile find_font_file(const std::string& family, bool bold, bool italic) {
+    FontFile found;
+    if (!FcInit()) return found;
+    FcPattern* pattern = FcPatternCreate();
+    if (pattern == nullptr) return found;
+    FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));
+    FcPatternAddInteger(pattern, FC_WEIGHT, bold ? FC_WEIGHT_BOLD : FC_WEIGHT_REGULAR);
+    FcPatternAddInteger(pattern, FC_SLANT, italic ? FC_SLANT_ITALIC : FC_SLANT_ROMAN);
+    FcPatternAddBool(pattern, FC_SCALABLE, FcTrue);
+    FcConfigSubstitute(nullptr, pattern, FcMatchPattern);
+    FcDefaultSubstitute(pattern);
+    FcResult result = FcResultNoMatch;
+    FcPattern* match = FcFontMatch(nullptr, pattern, &result);
+    if (match != nullptr) {
+        FcChar8* file = nullptr;
+        int index = 0;
+        if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
+            found.path = reinterpret_cast<const char*>(file);
+            if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
+        }
+        FcPatternDestroy(match);
+    }
+    FcPatternDestroy(pattern);
+    return found;
+}
+
+Font* system_font() {
+    static std::unique_ptr<Font> font = [] {
+        // fontconfig answers its best guess for a missing family, so the
+        // generic family is only the last resort when that guess cannot be read.
+        for (const char* family : {system_font_family, "sans-serif"}) {
+            const FontFile file = find_font_file(family, true, false);
+            if (auto opened = Font::open(file.path, file.index, system_font_pixels)) return opened;
+        }
+        return std::unique_ptr<Font>{};
+    }();
+    return font.get();
+}
+
+Font* font_for_drawing(int font) {
+    (void)font;
+    return system_font();
+}
+
+}  // namespace tinydesk
