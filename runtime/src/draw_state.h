@@ -29,6 +29,9 @@ void shape_pixel(int x, int y, std::uint32_t pixel);
 // The pixels x0..x1 (inclusive) of row y of a shape, clipped.
 void shape_span(int y, int x0, int x1, std::uint32_t pixel);
 
+// Shows what a drawing on a window has changed so far (the drawing may stay open).
+void draw_show_window_changes();
+
 // The colour of a line: -1 is the front colour in the single-state variant.
 Colour line_colour(Colour colour);
 

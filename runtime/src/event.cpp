@@ -1,6 +1,7 @@
 #include "tinydesk/event.h"
 
 #include "backend/backend.h"
+#include "draw_state.h"
 #include "window_record.h"
 
 namespace tinydesk {
@@ -8,6 +9,7 @@ namespace tinydesk {
 namespace {
 // The next event of any window, oldest window first.
 WindowEvent take_event() {
+    draw_show_window_changes();
     for (WindowRecord* window : all_windows()) {
         if (!window->events.empty()) {
             const WindowEvent event = window->events.front();
@@ -20,11 +22,13 @@ WindowEvent take_event() {
 }  // namespace
 
 WindowEvent event_poll() {
+    backend().event_call();
     backend().pump();
     return take_event();
 }
 
 WindowEvent event_wait() {
+    backend().event_call();
     for (;;) {
         backend().pump();
         if (WindowEvent event = take_event()) return event;
@@ -34,6 +38,7 @@ WindowEvent event_wait() {
 
 WindowEvent event_wait(int timeout_ms) {
     Backend& pump = backend();
+    pump.event_call();
     const Ticks deadline = pump.now() + static_cast<Ticks>(timeout_ms < 0 ? 0 : timeout_ms) * ticks_per_ms;
     for (;;) {
         pump.pump();

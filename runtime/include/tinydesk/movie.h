@@ -14,15 +14,17 @@
 // A file that is missing or cannot be played makes no movie: playing it does
 // nothing and the program runs on in silence. Without a sound device every
 // movie is silent, said once on standard error. The headless backend never
-// opens a sound device; it logs each load (number, mapped path, found) and
-// each play of a movie that exists.
+// opens a sound device: a file that can be read counts as found, and the log
+// tells each load (number, mapped path, found) and each play of a movie that
+// exists.
 #pragma once
 
 #include "tinydesk/types.h"
 
 namespace tinydesk {
 
-// Starts the facility and the sound device; non-zero when movies can be heard.
+// Starts the facility and opens the sound device. Answers non-zero when it
+// can be used; 0 without a sound device, and movies then stay silent.
 int movie_init();
 
 // Loads movie `number` from a file (freeing any movie of that number first).

@@ -43,6 +43,8 @@ public:
     virtual void pump() = 0;
     // Waits until input may have come, or until the deadline (no_deadline: none).
     virtual void wait_for_input(Ticks deadline) = 0;
+    // The program calls the event facility (headless scripts count these calls).
+    virtual void event_call() {}
 
     virtual DesktopInfo desktop() = 0;
     // A picture of the desktop, desktop-sized; false when none can be taken.

@@ -80,13 +80,25 @@ public:
           now_(settings_.clock_ms * ticks_per_ms) {}
 
     // The actions of flip 0 and those already due at the starting time, in
-    // the order of the file.
+    // the order of the file. They wait for the program's first look at its
+    // input, so that the windows they speak of are open.
     void start() {
-        std::vector<const ScriptAction*> due = timeline_.take_flip(0);
-        while (const ScriptAction* action = timeline_.take_due(now_)) due.push_back(action);
-        std::stable_sort(due.begin(), due.end(),
+        starting_ = timeline_.take_flip(0);
+        while (const ScriptAction* action = timeline_.take_due(now_)) starting_.push_back(action);
+        std::stable_sort(starting_.begin(), starting_.end(),
                          [](const ScriptAction* a, const ScriptAction* b) { return a->line < b->line; });
+    }
+
+    void apply_starting_actions() {
+        if (starting_.empty()) return;
+        const std::vector<const ScriptAction*> due = std::move(starting_);
+        starting_.clear();
         for (const ScriptAction* action : due) apply(*action);
+    }
+
+    void event_call() override {
+        apply_starting_actions();
+        for (const ScriptAction* action : timeline_.take_event(++event_calls_)) apply(*action);
     }
 
     Ticks now() override { return now_; }
@@ -98,9 +110,13 @@ public:
         if (beyond_limit) end_program("time limit");
     }
 
-    void pump() override { advance_to(now_); }
+    void pump() override {
+        apply_starting_actions();
+        advance_to(now_);
+    }
 
     void wait_for_input(Ticks deadline) override {
+        apply_starting_actions();
         advance_to(now_);
         for (WindowRecord* window : all_windows()) {
             if (!window->events.empty()) return;
@@ -179,6 +195,7 @@ public:
     void show_full_screen(const PixelBuffer& picture) override { (void)picture; }
 
     void flipped(const PixelBuffer& on_view) override {
+        apply_starting_actions();
         ++flips_;
         if (capturing() && settings_.capture_flips.contains(flips_)) capture(on_view, flip_file_name(flips_));
         for (const ScriptAction* action : timeline_.take_flip(flips_)) apply(*action);
@@ -272,6 +289,8 @@ private:
     ActionObserver observer_;
     Ticks now_;
     std::int64_t flips_ = 0;
+    std::int64_t event_calls_ = 0;
+    std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
 };

@@ -114,7 +114,7 @@ private:
     }
 
     bool read_when() {
-        if (words_.take() != "at") return fail("a line must start with 'at flip N' or 'at ms T'");
+        if (words_.take() != "at") return fail("a line must start with 'at flip N', 'at ms T' or 'at event N'");
         const std::string_view unit = words_.take();
         if (unit == "flip") {
             action_.at_flip = true;
@@ -124,7 +124,11 @@ private:
             action_.at_flip = false;
             return number("a time in ms", 0, largest_count, action_.when);
         }
-        return fail("a line must start with 'at flip N' or 'at ms T'");
+        if (unit == "event") {
+            action_.at_event = true;
+            return number("an event call's number", 1, largest_count, action_.when);
+        }
+        return fail("a line must start with 'at flip N', 'at ms T' or 'at event N'");
     }
 
     bool read_key() {
@@ -409,10 +413,12 @@ bool read_headless_settings(const Environment& environment, HeadlessSettings& se
 }
 
 ScriptTimeline::ScriptTimeline(const Script& script) {
-    for (const ScriptAction& action : script.actions) (action.at_flip ? flips_ : timed_).push_back(&action);
+    for (const ScriptAction& action : script.actions)
+        (action.at_event ? events_ : action.at_flip ? flips_ : timed_).push_back(&action);
     auto earlier = [](const ScriptAction* a, const ScriptAction* b) { return a->when < b->when; };
     std::stable_sort(timed_.begin(), timed_.end(), earlier);
     std::stable_sort(flips_.begin(), flips_.end(), earlier);
+    std::stable_sort(events_.begin(), events_.end(), earlier);
 }
 
 std::optional<std::int64_t> ScriptTimeline::next_ms() const {
@@ -430,6 +436,13 @@ std::vector<const ScriptAction*> ScriptTimeline::take_flip(std::int64_t flip) {
     while (next_flip_ < flips_.size() && flips_[next_flip_]->when < flip) ++next_flip_;
     std::vector<const ScriptAction*> due;
     while (next_flip_ < flips_.size() && flips_[next_flip_]->when == flip) due.push_back(flips_[next_flip_++]);
+    return due;
+}
+
+std::vector<const ScriptAction*> ScriptTimeline::take_event(std::int64_t call) {
+    while (next_event_ < events_.size() && events_[next_event_]->when < call) ++next_event_;
+    std::vector<const ScriptAction*> due;
+    while (next_event_ < events_.size() && events_[next_event_]->when == call) due.push_back(events_[next_event_++]);
     return due;
 }
 

@@ -7,8 +7,11 @@
 // text that ends `answer file PATH` and `console line TEXT` (it runs to the
 // end of the line). Each line starts with when the action happens:
 //
-//   at flip N ACTION   right after the Nth flip (`at flip 0`: at start)
+//   at flip N ACTION   right after the Nth flip (`at flip 0`: before the first
+//                      frame, when the program first looks for input)
 //   at ms T ACTION     when the virtual clock reaches T milliseconds
+//   at event N ACTION  just before the Nth call of the event facility (N from
+//                      1) looks for an event: for programs that never wait
 //
 // then one of these actions (numbers are decimal or 0x hex, and may be
 // negative only where a position is meant):
@@ -57,8 +60,9 @@ enum class ActionKind {
 
 struct ScriptAction {
     int line = 0;                 // in the script file, from 1
-    bool at_flip = false;         // else at a time
-    std::int64_t when = 0;        // the flip's number, or milliseconds
+    bool at_flip = false;         // right after a flip
+    bool at_event = false;        // before an event call; neither: at a time
+    std::int64_t when = 0;        // the flip's or event call's number, or milliseconds
     ActionKind kind = ActionKind::key_down;
     std::int64_t first = 0;       // scan code, button, X, W, VK, gadget or shortcut ID
     std::int64_t second = 0;      // Y, H, CHAR or the gadget's state
@@ -123,12 +127,18 @@ public:
     const ScriptAction* take_due(Ticks clock);
     // Hands out the actions of flip `flip` not yet handed out.
     std::vector<const ScriptAction*> take_flip(std::int64_t flip);
+    // Hands out the actions of the event call `call`.
+    std::vector<const ScriptAction*> take_event(std::int64_t call);
+    // Whether actions of event calls are still to come.
+    bool events_pending() const { return next_event_ < events_.size(); }
 
 private:
     std::vector<const ScriptAction*> timed_;  // sorted by time
     std::size_t next_timed_ = 0;
     std::vector<const ScriptAction*> flips_;  // sorted by flip
     std::size_t next_flip_ = 0;
+    std::vector<const ScriptAction*> events_;  // sorted by event call
+    std::size_t next_event_ = 0;
 };
 
 }  // namespace tinydesk

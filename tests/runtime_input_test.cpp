@@ -1,0 +1,120 @@
+// Keys and buttons: what an examination sees, releases, typed characters,
+// and GetAsyncKeyState's two answers.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "input.h"
+#include "tinydesk/tinydesk.h"
+
+using namespace tinydesk;
+
+const ProgramDescription tinydesk::program_description{"runtime_input_test", "tests", DrawingVariant::none};
+
+namespace {
+class InputTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        setenv("TINYDESK_BACKEND", "headless", 1);
+        ProgramStart();
+        keyboard_init();
+        mouse_init();
+    }
+    void SetUp() override {
+        // Every key up and every change seen before the test starts.
+        for (int scan = 1; scan < key::count; ++scan) input_key(scan, false);
+        keyboard_examine();
+        keyboard_examine();
+        keyboard_read_chars();
+        for (int vk = 0; vk < 256; ++vk) win32::GetAsyncKeyState(vk);
+    }
+};
+}  // namespace
+
+TEST_F(InputTest, AKeyTappedBetweenExaminationsIsSeenDownThenReleased) {
+    input_key(key::a, true);
+    input_key(key::a, false);
+    keyboard_examine();
+    EXPECT_EQ(keyboard_is_down(key::a), 128);
+    EXPECT_EQ(keyboard_was_released(key::a), 0);
+    keyboard_examine();
+    EXPECT_EQ(keyboard_is_down(key::a), 0);
+    EXPECT_EQ(keyboard_was_released(key::a), 1);
+    keyboard_examine();
+    EXPECT_EQ(keyboard_was_released(key::a), 0);
+    EXPECT_EQ(keyboard_read_chars(), "a");
+    EXPECT_EQ(keyboard_read_chars(), "");
+}
+
+TEST_F(InputTest, AHeldKeyStaysDownAndTypesNothingUntilReleased) {
+    input_key(key::space, true);
+    for (int pass = 0; pass < 3; ++pass) {
+        keyboard_examine();
+        EXPECT_EQ(keyboard_is_down(key::space), 128);
+    }
+    EXPECT_EQ(keyboard_read_chars(), "");
+    input_key(key::space, false);
+    keyboard_examine();
+    EXPECT_EQ(keyboard_was_released(key::space), 1);
+    EXPECT_EQ(keyboard_read_chars(), " ");
+}
+
+TEST_F(InputTest, CharactersComeInScanCodeOrderAndSomeKeysTypeNone) {
+    struct Case {
+        std::vector<int> released;
+        const char* typed;
+    } cases[] = {
+        {{key::digit_1 + 1, key::digit_1}, "12"},  // released 2 then 1: scan-code order
+        {{key::enter}, ""},
+        {{key::backspace}, ""},
+        {{key::left_shift}, ""},
+        {{key::escape}, "\x1b"},
+        {{key::digit_0}, "0"},
+        {{79}, "1"},  // the keypad's 1
+        {{key::up}, ""},
+    };
+    for (const Case& c : cases) {
+        for (int scan : c.released) input_key(scan, true);
+        keyboard_examine();
+        for (int scan : c.released) input_key(scan, false);
+        keyboard_examine();
+        EXPECT_EQ(keyboard_read_chars(), c.typed);
+    }
+}
+
+TEST_F(InputTest, ShiftGivesTheShiftedCharacter) {
+    input_key(key::left_shift, true);
+    input_key(key::a, true);
+    keyboard_examine();
+    input_key(key::a, false);
+    keyboard_examine();
+    input_key(key::left_shift, false);
+    EXPECT_EQ(keyboard_read_chars(), "A");
+}
+
+TEST_F(InputTest, GetAsyncKeyStateAnswersPressedSinceTheLastQueryAndHeld) {
+    EXPECT_EQ(win32::GetAsyncKeyState(vk::a), 0);
+    input_key(key::a, true);
+    input_key(key::a, false);
+    EXPECT_EQ(win32::GetAsyncKeyState(vk::a), 1);  // pressed since, not held
+    EXPECT_EQ(win32::GetAsyncKeyState(vk::a), 0);  // told once
+    input_key(key::a, true);
+    EXPECT_EQ(static_cast<unsigned short>(win32::GetAsyncKeyState(vk::a)), 0x8001u);
+    EXPECT_EQ(static_cast<unsigned short>(win32::GetAsyncKeyState(vk::a)), 0x8000u);  // held: one press
+    input_key(key::a, false);
+    input_key(key::escape, true);
+    EXPECT_NE(win32::GetAsyncKeyState(vk::escape), 0);
+    EXPECT_EQ(win32::GetAsyncKeyState(vk::left), 0);
+    input_key(key::escape, false);
+}
+
+TEST_F(InputTest, AClickBetweenExaminationsIsSeenByTheNext) {
+    input_mouse_button(button::right, true);
+    input_mouse_button(button::right, false);
+    EXPECT_EQ(mouse_is_pressed(button::right), 0);  // not examined yet
+    mouse_examine();
+    EXPECT_NE(mouse_is_pressed(button::right), 0);
+    EXPECT_EQ(mouse_is_pressed(button::left), 0);
+    mouse_examine();
+    EXPECT_EQ(mouse_is_pressed(button::right), 0);
+}
