@@ -12,6 +12,9 @@ if [ -z "${TINYDESK_SMOKE_INSIDE:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
+# Under the sanitizers, the system libraries' own allocations are not ours to report.
+export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
 fail() { echo "desktop smoke: $*" >&2; exit 1; }
 
 openbox >/dev/null 2>&1 &

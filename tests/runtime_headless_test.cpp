@@ -169,8 +169,9 @@ TEST(HeadlessScript, SkipsCommentsAndBlankLinesButCountsThem) {
 
 TEST(HeadlessScript, NamesTheLineThatCannotBeRead) {
     const std::pair<const char*, const char*> cases[] = {
-        {"jump", "line 1: a line must start with 'at flip N' or 'at ms T'"},
-        {"at sec 3 close", "line 1: a line must start with 'at flip N' or 'at ms T'"},
+        {"jump", "line 1: a line must start with 'at flip N', 'at ms T' or 'at event N'"},
+        {"at sec 3 close", "line 1: a line must start with 'at flip N', 'at ms T' or 'at event N'"},
+        {"at event 0 close", "line 1: '0' is out of range for an event call's number (1..1000000000000000)"},
         {"# fine\nat flip 1 key tap 57\nat flip 2 jump 3", "line 3: unknown action 'jump'"},
         {"at flip 1", "line 1: the line has a time but no action"},
         {"at flip 1 # no action", "line 1: the line has a time but no action"},
@@ -366,7 +367,7 @@ TEST(HeadlessTimeline, HandsOutTimedActionsByTimeAndFlipsByNumber) {
 
 // ---- the backend: clock, waits, flips ----
 
-TEST(HeadlessBackend, StartsAtTheClockWithTheActionsDueThen) {
+TEST(HeadlessBackend, StartsAtTheClockWithTheActionsDueThenAppliedAtTheFirstLookAtInput) {
     HeadlessSettings settings = settings_with(
         "at ms 1000 shortcut 1\n"
         "at flip 0 shortcut 2\n"
@@ -376,7 +377,24 @@ TEST(HeadlessBackend, StartsAtTheClockWithTheActionsDueThen) {
     Applied applied;
     auto backend = make_headless_backend(std::move(settings), applied.observer());
     EXPECT_EQ(backend->now(), ms(1000));
+    EXPECT_TRUE(applied.lines.empty());  // no window is open yet for them to act on
+    backend->pump();
     EXPECT_EQ(applied.lines, (Lines{{1, ms(1000)}, {2, ms(1000)}, {3, ms(1000)}}));
+}
+
+TEST(HeadlessBackend, EventCallActionsComeBeforeTheirCallLooksForEvents) {
+    Applied applied;
+    auto backend = make_headless_backend(settings_with(
+                                             "at event 3 shortcut 1\n"
+                                             "at event 1 shortcut 2\n"
+                                             "at event 3 shortcut 3\n"),
+                                         applied.observer());
+    backend->event_call();
+    EXPECT_EQ(applied.lines, (Lines{{2, 0}}));
+    backend->event_call();
+    EXPECT_EQ(applied.lines.size(), 1u);
+    backend->event_call();
+    EXPECT_EQ(applied.lines, (Lines{{2, 0}, {1, 0}, {3, 0}}));
 }
 
 TEST(HeadlessBackend, SleepsApplyTimedActionsAsTheClockPassesThem) {

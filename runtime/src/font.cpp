@@ -7,7 +7,7 @@
 namespace tinydesk {
 
 namespace {
-// Faces outlive nothing but the library, which therefore stays to the very end.
+// Faces may be closed as late as the exit, so the library is never closed.
 FT_Library library() {
     static FT_Library shared = [] {
         FT_Library opened = nullptr;
@@ -16,6 +16,14 @@ FT_Library library() {
     }();
     return shared;
 }
+
+// fontconfig keeps what it read of its configuration until it is told to end.
+struct FontconfigSession {
+    bool started = FcInit();
+    ~FontconfigSession() {
+        if (started) FcFini();
+    }
+};
 
 int floor_pixels(FT_Pos value) { return static_cast<int>(value >= 0 ? value / 64 : -((-value + 63) / 64)); }
 int ceil_pixels(FT_Pos value) { return -floor_pixels(-value); }
@@ -95,7 +103,8 @@ Glyph Font::glyph_of_code_point(std::uint32_t code_point) {
 
 FontFile find_font_file(const std::string& family, bool bold, bool italic) {
     FontFile found;
-    if (!FcInit()) return found;
+    static FontconfigSession session;
+    if (!session.started) return found;
     FcPattern* pattern = FcPatternCreate();
     if (pattern == nullptr) return found;
     FcPatternAddString(pattern, FC_FAMILY, reinterpret_cast<const FcChar8*>(family.c_str()));

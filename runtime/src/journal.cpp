@@ -1,5 +1,7 @@
 #include "journal.h"
 
+#include "font.h"
+
 #include <cstdio>
 
 namespace tinydesk {
@@ -23,7 +25,7 @@ void write_string(std::FILE* out, const std::string& text) {
                     std::fputc(c, out);
                 } else {
                     // Texts are Windows-1252 bytes; the log is UTF-8.
-                    std::fprintf(out, "\\u%04x", c);
+                    std::fprintf(out, "\\u%04x", static_cast<unsigned>(code_point_of_byte(c)));
                 }
         }
     }

@@ -4,6 +4,8 @@
 // installed, a small dialog of ours: a grid of swatches.
 #include "tinydesk/requester.h"
 
+#include "backend/backend.h"
+
 #include <SDL.h>
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -62,10 +64,7 @@ Colour colour_from_tool_answer(const std::string& text) {
 }
 
 namespace {
-bool running_headless() {
-    const char* name = std::getenv("TINYDESK_BACKEND");
-    return name != nullptr && std::strcmp(name, "headless") == 0;
-}
+bool running_headless() { return backend().headless(); }
 
 bool on_path(const std::string& program) {
     const char* path = std::getenv("PATH");
@@ -153,9 +152,14 @@ void paint_dialog(SDL_Window* window, int selected) {
         for (int column = 0; column < columns; ++column) {
             const Colour colour = swatch_colour(row, column);
             const SDL_Rect frame{margin + column * cell, margin + row * cell, swatch + 4, swatch + 4};
-            const bool chosen = row * columns + column == selected;
-            SDL_FillRect(surface, &frame, chosen ? SDL_MapRGB(surface->format, 0, 0, 0)
-                                                 : SDL_MapRGB(surface->format, 128, 128, 128));
+            // The chosen swatch is ringed black and white, so that black and white both show it.
+            if (row * columns + column == selected) {
+                SDL_FillRect(surface, &frame, SDL_MapRGB(surface->format, 0, 0, 0));
+                const SDL_Rect ring{frame.x + 1, frame.y + 1, swatch + 2, swatch + 2};
+                SDL_FillRect(surface, &ring, SDL_MapRGB(surface->format, 255, 255, 255));
+            } else {
+                SDL_FillRect(surface, &frame, SDL_MapRGB(surface->format, 128, 128, 128));
+            }
             const SDL_Rect inner{frame.x + 2, frame.y + 2, swatch, swatch};
             SDL_FillRect(surface, &inner,
                          SDL_MapRGB(surface->format, colour & 0xFF, (colour >> 8) & 0xFF, (colour >> 16) & 0xFF));

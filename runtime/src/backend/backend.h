@@ -66,6 +66,10 @@ public:
     // In the end routine, with the last picture on view (nullptr: none).
     virtual void ending(const PixelBuffer* last_picture) = 0;
 
+    // Whether nothing is shown and no device used: dialogs and sound then take
+    // their answers from the script or stay silent.
+    virtual bool headless() const { return false; }
+
     // Whether a facility may start (headless tests can make one fail).
     virtual bool may_start(const char* facility) { (void)facility; return true; }
 };

@@ -206,6 +206,8 @@ public:
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
     }
 
+    bool headless() const override { return true; }
+
     bool may_start(const char* facility) override {
         return std::find(settings_.failing.begin(), settings_.failing.end(), facility) == settings_.failing.end();
     }
