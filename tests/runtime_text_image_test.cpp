@@ -551,6 +551,10 @@ std::vector<std::string> lines_of(const fs::path& file) {
 }
 }  // namespace
 
+namespace tinydesk {
+Colour ask_the_desktop_for_a_colour();
+}
+
 TEST_F(TextImageTest, OnADesktopTheDesktopsColourDialogIsAsked) {
     const fs::path zenity_only = scratch_folder() / "zenity-bin", kdialog_only = scratch_folder() / "kdialog-bin";
     install_fake_tool(zenity_only, "zenity");
@@ -558,10 +562,6 @@ TEST_F(TextImageTest, OnADesktopTheDesktopsColourDialogIsAsked) {
     const fs::path arguments = scratch_folder() / "arguments.txt";
     const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
     setenv("FAKE_ARGUMENTS", arguments.c_str(), 1);
-    setenv("TINYDESK_BACKEND", "sdl", 1);
-    // Answers the script queued would come first: they wait for their own test.
-    std::vector<std::string> queued;
-    while (auto answer = take_queued_answer("colour")) queued.push_back(*answer);
     struct Case {
         const fs::path& folder;
         const char* answer;
@@ -576,10 +576,8 @@ TEST_F(TextImageTest, OnADesktopTheDesktopsColourDialogIsAsked) {
     for (const Case& c : cases) {
         setenv("PATH", c.folder.c_str(), 1);
         setenv("FAKE_ANSWER", c.answer, 1);
-        EXPECT_EQ(requester_colour(), c.colour) << c.folder << " " << c.answer;
+        EXPECT_EQ(ask_the_desktop_for_a_colour(), c.colour) << c.folder << " " << c.answer;
         EXPECT_EQ(lines_of(arguments), c.arguments) << c.folder;
     }
     setenv("PATH", path.c_str(), 1);
-    setenv("TINYDESK_BACKEND", "headless", 1);
-    for (const std::string& answer : queued) queue_answer("colour", answer);
 }

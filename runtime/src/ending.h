@@ -16,5 +16,6 @@ void release_screen();
 void release_images();
 void release_sprites();
 void release_drawing();
+void release_movies();
 
 }  // namespace tinydesk

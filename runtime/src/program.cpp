@@ -38,6 +38,7 @@ void end_program(const char* reason) {
     release_drawing();
     close_all_windows();
     release_screen();
+    release_movies();
     release_sprites();
     release_images();
     journal_close();

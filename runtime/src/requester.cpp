@@ -253,7 +253,10 @@ Colour own_dialog() {
     return answer;
 }
 
-Colour ask_the_desktop() {
+}  // namespace
+
+// The desktop's colour dialog (zenity or kdialog), else our own.
+Colour ask_the_desktop_for_a_colour() {
     if (on_path("zenity")) {
         const auto printed = run_tool({"zenity", "--color-selection", "--color=#000000"});
         return printed ? colour_from_tool_answer(*printed) : -1;
@@ -264,14 +267,13 @@ Colour ask_the_desktop() {
     }
     return own_dialog();
 }
-}  // namespace
 
 Colour requester_colour() {
     Colour answer = -1;
     if (const auto queued = take_queued_answer("colour")) {
         answer = colour_from_queued_answer(*queued);
     } else if (!running_headless()) {
-        answer = ask_the_desktop();
+        answer = ask_the_desktop_for_a_colour();
     }
     journal("requester", {{"kind", "colour"}, {"answer", std::to_string(answer)}});
     return answer;
