@@ -30,7 +30,10 @@ int ox, oy;        // the push in whole pixels
 
 // The polar angle of (dx, dy), from the half-angle formula; NaN right under the pointer.
 float offset_angle(float dy, float dx) {
-    float q = static_cast<float>(dy / (std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) + dx));
+    const double divisor = std::sqrt(static_cast<double>(dx) * dx + static_cast<double>(dy) * dy) + dx;
+    // Straight left of the pointer the formula divides 0 by 0, where the angle is pi.
+    if (divisor == 0 && dy == 0 && dx < 0) return static_cast<float>(std::atan2(0.0, -1.0));
+    float q = static_cast<float>(dy / divisor);
     float t = math_atan(q);
     return static_cast<float>(t * 2.0);
 }

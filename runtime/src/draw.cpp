@@ -1,6 +1,7 @@
 #include "tinydesk/draw.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "backend/backend.h"
 #include "draw_state.h"
@@ -120,9 +121,18 @@ void shape_span(int y, int x0, int x1, std::uint32_t pixel) {
     x1 = std::min(x1, picture.width - 1);
     if (x0 > x1) return;
     std::uint8_t* where = picture.at(x0, y);
-    const int step = picture.bytes_per_pixel;
     const bool invert = state.mode & draw_mode_invert;
-    for (int x = x0; x <= x1; ++x, where += step) store_pixel(where, invert ? load_pixel(where) ^ 0xFFFFFFu : pixel);
+    if (picture.bytes_per_pixel == 4) {
+        // Whole words at a time; the fourth byte of each pixel stays.
+        for (int x = x0; x <= x1; ++x, where += 4) {
+            std::uint32_t word;
+            std::memcpy(&word, where, 4);
+            word = invert ? word ^ 0xFFFFFFu : (word & 0xFF000000u) | pixel;
+            std::memcpy(where, &word, 4);
+        }
+    } else {
+        for (int x = x0; x <= x1; ++x, where += 3) store_pixel(where, invert ? load_pixel(where) ^ 0xFFFFFFu : pixel);
+    }
     mark_changed();
 }
 

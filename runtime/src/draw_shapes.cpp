@@ -45,7 +45,14 @@ public:
           width_(static_cast<std::int64_t>(right) - left + 1), height_(static_cast<std::int64_t>(bottom) - top + 1) {}
 
     std::pair<int, int> row(int y) const override {
-        using Wide = __int128;
+        // Boxes up to 32767 pixels keep every product within 64 bits.
+        if (width_ < 32768 && height_ < 32768) return row_in<std::int64_t>(y);
+        return row_in<__int128>(y);
+    }
+
+private:
+    template <class Wide>
+    std::pair<int, int> row_in(int y) const {
         const Wide v = 2 * static_cast<Wide>(y) - sum_y_;
         const Wide a2 = static_cast<Wide>(width_) * width_;
         const Wide b2 = static_cast<Wide>(height_) * height_;
@@ -53,7 +60,7 @@ public:
         if (room <= 0) return {1, 0};
         // u has the parity of left + right (odd for an even width).
         auto fits = [&](Wide u) { return u * u * b2 < room; };
-        Wide u = static_cast<Wide>(std::sqrt(static_cast<long double>(room) / static_cast<long double>(b2)));
+        Wide u = static_cast<Wide>(std::sqrt(static_cast<double>(room) / static_cast<double>(b2)));
         const int parity = static_cast<int>(sum_x_ & 1);
         if ((static_cast<int>(u & 1)) != parity) ++u;
         while (u >= 0 && !fits(u)) u -= 2;
@@ -62,7 +69,6 @@ public:
         return {static_cast<int>((sum_x_ - u) / 2), static_cast<int>((sum_x_ + u) / 2)};
     }
 
-private:
     std::int64_t sum_x_, sum_y_, width_, height_;
 };
 

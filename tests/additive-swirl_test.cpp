@@ -1,0 +1,213 @@
+// additive-swirl: frames pixel for pixel from the seed's replayed draws (the
+// first frame's faint blob, the byte carries, columns and rows 0 and 1 never
+// written while 799 and 599 are), a scene at the first frame whatever the
+// tick count, the guard on a 16-bit desktop, the close request and the
+// missing window or screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "headless_run.h"
+#include "picture.h"
+#include "tinydesk/arith.h"
+#include "tinydesk/random.h"
+
+using namespace tinydesk_test;
+using tinydesk::round_to_int;
+
+namespace {
+constexpr int W = 800, H = 600, particles = 32768;
+
+// The particles as the seed starts them, and the frames they make.
+struct Swirl {
+    std::vector<float> u = std::vector<float>(particles + 1), v = u, k = u;
+    int d = 0;
+    // What the last frame's positions did at the guard's edges.
+    bool refused_low_edge = false;  // a particle at X or Y 0 or 1, inside otherwise
+    bool wrote_high_edge = false;   // a particle written in column 799 or row 599
+    std::vector<int> hits;          // particles per pixel in the last frame
+
+    void start_scene() {
+        d = tinydesk::random_int(100) + 1;
+        for (int n = 1; n <= particles; ++n) {
+            const int a = tinydesk::random_int(W) + 1, b = tinydesk::random_int(W) + 1;
+            u[n] = static_cast<float>(a);
+            v[n] = static_cast<float>(b);
+            k[n] = static_cast<float>(1 / std::sqrt(static_cast<double>(a * a + b * b)));
+        }
+    }
+
+    Picture frame() {
+        std::vector<std::uint32_t> words(W * H);
+        hits.assign(W * H, 0);
+        refused_low_edge = wrote_high_edge = false;
+        for (int n = 1; n <= particles; ++n) {
+            const float r = static_cast<float>(std::sqrt(double{u[n]} * u[n] + double{v[n]} * v[n]));
+            const float s = static_cast<float>(double{k[n]} * r * double{1.2f});
+            const int X = round_to_int((std::sin(double{u[n]}) + std::cos(double{v[n]})) * s + 400.0);
+            const int Y = round_to_int((std::cos(double{u[n]}) - std::sin(double{v[n]})) * s + 300.0);
+            u[n] = static_cast<float>(u[n] + static_cast<double>(X) / d);
+            v[n] = static_cast<float>(v[n] + static_cast<double>(Y) / d);
+            k[n] = static_cast<float>(k[n] + 1 / double{r});
+            if ((X == 0 || X == 1) && Y >= 0 && Y < H) refused_low_edge = true;
+            if ((Y == 0 || Y == 1) && X >= 0 && X < W) refused_low_edge = true;
+            if (X > 1 && Y > 1 && X < W && Y < H) {
+                const int c = round_to_int(s);
+                words[Y * W + X] += static_cast<std::uint32_t>(c + round_to_int(c * 0.4) * 256 + round_to_int(c * 0.2) * 65536);
+                ++hits[Y * W + X];
+                if (X == W - 1 || Y == H - 1) wrote_high_edge = true;
+            }
+        }
+        // The lowest byte of a pixel word is blue, the next green, the third red.
+        Picture picture = make_picture(W, H, 0);
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) {
+                const std::uint32_t word = words[y * W + x];
+                picture.set(x, y, static_cast<Colour>((word >> 16 & 255) | (word >> 8 & 255) << 8 | (word & 255) << 16));
+            }
+        return picture;
+    }
+};
+
+void expect_same_picture(const RunResult& run, const Picture& actual, const Picture& expected, const std::string& what) {
+    ASSERT_EQ(actual.width, expected.width) << what;
+    ASSERT_EQ(actual.height, expected.height) << what;
+    int wrong = 0;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
+                              << " not " << expected.at(x, y);
+    if (wrong > 0) write_png(run.directory / ("expected-" + what + ".png"), expected);
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+Settings frames(int count, const std::string& capture) {
+    return Settings().set("TINYDESK_FLIPS", std::to_string(count)).set("TINYDESK_CAPTURE_FLIPS", capture);
+}
+}  // namespace
+
+TEST(AdditiveSwirl, TheFirstFrameIsAFaintBlobWithCarries) {
+    tinydesk::random_seed(1);
+    Swirl swirl;
+    swirl.start_scene();
+    const Picture expected = swirl.frame();
+    // Every particle lands within 398..402 x 298..302, adding 1 to blue.
+    int busiest = 0, total = 0;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            const int h = swirl.hits[y * W + x];
+            total += h;
+            if (h > 0) {
+                EXPECT_TRUE(x >= 398 && x <= 402 && y >= 298 && y <= 302) << x << ", " << y;
+            }
+            if (h > swirl.hits[busiest]) busiest = y * W + x;
+        }
+    EXPECT_EQ(total, particles);
+    const int hits = swirl.hits[busiest];
+    ASSERT_GE(hits, 256) << "no pixel of the blob is hit 256 times";
+
+    RunResult run = run_program(TINYDESK_PROGRAM, frames(1, "1"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    const Picture frame = read_png(run.flip_capture(1));
+    ASSERT_TRUE(frame.valid());
+    // 256 hits of 1 carry out of blue into green.
+    const Colour carried = frame.at(busiest % W, busiest / W);
+    EXPECT_EQ(carried >> 16 & 255, hits & 255);
+    EXPECT_EQ(carried >> 8 & 255, hits >> 8);
+    EXPECT_EQ(carried & 255, 0);
+    expect_same_picture(run, frame, expected, "frame-1");
+    const LogEntry* window = run.first_event("window_open");
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->text("flags"), "0x00C80000");
+}
+
+TEST(AdditiveSwirl, ColumnsAndRowsZeroAndOneAreNeverWritten) {
+    // The first frames of the scene until one has put a particle on those
+    // columns or rows and one has written column 799 or row 599.
+    tinydesk::random_seed(1);
+    Swirl swirl;
+    swirl.start_scene();
+    std::vector<Picture> expected;
+    bool low = false, high = false;
+    while (!(low && high) && expected.size() < 80) {
+        expected.push_back(swirl.frame());
+        low = low || swirl.refused_low_edge;
+        high = high || swirl.wrote_high_edge;
+    }
+    ASSERT_TRUE(low && high) << "no frame of the first 80 reaches the edges";
+    const int count = static_cast<int>(expected.size());
+
+    RunResult run = run_program(TINYDESK_PROGRAM, frames(count, "all"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    for (int n = 1; n <= count; ++n) {
+        const Picture frame = read_png(run.flip_capture(n));
+        ASSERT_TRUE(frame.valid());
+        for (int i = 0; i < W; ++i) {
+            ASSERT_EQ(frame.at(i, 0), 0) << "frame " << n;
+            ASSERT_EQ(frame.at(i, 1), 0) << "frame " << n;
+        }
+        for (int i = 0; i < H; ++i) {
+            ASSERT_EQ(frame.at(0, i), 0) << "frame " << n;
+            ASSERT_EQ(frame.at(1, i), 0) << "frame " << n;
+        }
+        expect_same_picture(run, frame, expected[n - 1], "frame-" + std::to_string(n));
+    }
+}
+
+TEST(AdditiveSwirl, TheFirstFrameStartsASceneWhateverTheTickCount) {
+    struct Case {
+        const char* clock;
+        bool second_starts_scene;  // next = now + 6000 wrapped below now
+    };
+    const Case cases[] = {{"0", false}, {"4294967000", false}, {"2147480000", true}};
+    for (const Case& c : cases) {
+        tinydesk::random_seed(1);
+        Swirl swirl;
+        swirl.start_scene();
+        const Picture first = swirl.frame();
+        if (c.second_starts_scene) swirl.start_scene();
+        const Picture second = swirl.frame();
+        RunResult run = run_program(TINYDESK_PROGRAM, frames(2, "1,2").set("TINYDESK_CLOCK", c.clock));
+        ASSERT_EQ(run.exit_code, 0) << run.describe();
+        expect_same_picture(run, read_png(run.flip_capture(1)), first, std::string("clock-") + c.clock + "-frame-1");
+        expect_same_picture(run, read_png(run.flip_capture(2)), second, std::string("clock-") + c.clock + "-frame-2");
+    }
+}
+
+TEST(AdditiveSwirl, OnA16BitDesktopNothingIsWritten) {
+    RunResult run = run_program(TINYDESK_PROGRAM, frames(3, "1,3").set("TINYDESK_DESKTOP", "1024x768x16"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
+    EXPECT_EQ(run.first_event("exit")->text("reason"), "flip limit");
+    for (int n : {1, 3}) {
+        const Picture frame = read_png(run.flip_capture(n));
+        ASSERT_TRUE(frame.valid());
+        int lit = 0;
+        for (int y = 0; y < H; ++y)
+            for (int x = 0; x < W; ++x) lit += frame.at(x, y) != 0;
+        EXPECT_EQ(lit, 0) << "frame " << n;
+    }
+}
+
+TEST(AdditiveSwirl, TheCloseRequestEndsItBeforeTheNextFrame) {
+    RunResult run = run_program(TINYDESK_PROGRAM, frames(5, "all").with_script("at flip 2 close\n"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
+    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(2)));
+    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(3)));
+}
+
+TEST(AdditiveSwirl, WithoutItsWindowOrScreenItEndsBeforeTheLoop) {
+    for (const char* missing : {"window", "screen"}) {
+        RunResult run = run_program(TINYDESK_PROGRAM, frames(5, "all").set("TINYDESK_FAIL", missing));
+        EXPECT_EQ(run.exit_code, 0) << run.describe();
+        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
+        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
+        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
+    }
+}

@@ -1,0 +1,157 @@
+// trailing-rings: the first frame of a period whose speeds are all 0, pixel
+// for pixel; the quarter disc that the unfilled trail leaves in the top-left
+// corner until frame 30; the close request and the missing window or screen.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "headless_run.h"
+#include "picture.h"
+#include "tinydesk/arith.h"
+#include "tinydesk/random.h"
+
+using namespace tinydesk_test;
+
+namespace {
+constexpr int size = 400;
+
+// A disc of the context variant: 2r + 1 pixels across, a pixel in when its
+// centre lies strictly inside the circle of diameter 2r + 1.
+void disc(Picture& picture, int cx, int cy, int r, Colour colour) {
+    for (int y = cy - r; y <= cy + r; ++y)
+        for (int x = cx - r; x <= cx + r; ++x) {
+            const long long dx = 2LL * (x - cx), dy = 2LL * (y - cy), across = 2LL * r + 1;
+            if (dx * dx + dy * dy < across * across) picture.set(x, y, colour);
+        }
+}
+
+// The six disc centres of one trail step from its centre, turn and rounded radius.
+std::vector<std::pair<int, int>> ring(int X, int Y, float A, int RR) {
+    const float w = 0.017453292f;
+    std::vector<std::pair<int, int>> centres;
+    for (int deg = 0; deg < 360; deg += 60) {
+        const float u = static_cast<float>(deg * static_cast<double>(0.017453292f) + A);
+        centres.emplace_back(tinydesk::round_to_int((std::sin(double{u}) + std::cos(double{w})) * RR + X),
+                             tinydesk::round_to_int((std::sin(double{w}) + std::cos(double{u})) * RR + Y));
+    }
+    return centres;
+}
+
+// The first seed whose first three draws of 0..99 are all 0.
+std::uint32_t seed_with_still_first_period() {
+    for (std::uint32_t seed = 1; seed < 50'000'000; ++seed) {
+        tinydesk::random_seed(seed);
+        if (tinydesk::random_int(99) == 0 && tinydesk::random_int(99) == 0 && tinydesk::random_int(99) == 0) return seed;
+    }
+    return 0;
+}
+
+void expect_same_picture(const RunResult& run, const Picture& actual, const Picture& expected, const std::string& what) {
+    ASSERT_EQ(actual.width, expected.width) << what;
+    ASSERT_EQ(actual.height, expected.height) << what;
+    int wrong = 0;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
+                              << " not " << expected.at(x, y);
+    if (wrong > 0) write_png(run.directory / ("expected-" + what + ".png"), expected);
+    EXPECT_EQ(wrong, 0) << what;
+}
+}  // namespace
+
+TEST(TrailingRings, WithStillSpeedsTheFirstFrameShowsTheWorkedRing) {
+    const std::uint32_t seed = seed_with_still_first_period();
+    ASSERT_NE(seed, 0u) << "no seed starts with three zero speeds";
+    tinydesk::random_seed(seed);
+    for (int i = 0; i < 3; ++i) tinydesk::random_int(99);
+    const int target = tinydesk::random_int(50);
+
+    // The first frame from the formulas: a = b = c = 0, the radius one step towards the target.
+    const float R = static_cast<float>(20.0f - static_cast<double>(static_cast<float>(20.0 - target)) / 99);
+    const int RR = tinydesk::round_to_int(R);
+    const int X = tinydesk::round_to_int((std::sin(0.0) + std::cos(0.0)) * 30.0 + 200.0);
+    const int Y = X;
+    EXPECT_EQ(RR, 20);
+    EXPECT_EQ(X, 230);
+    const std::vector<std::pair<int, int>> centres = ring(X, Y, 0.0f, RR);
+    const std::vector<std::pair<int, int>> worked = {{250, 250}, {267, 240}, {267, 220}, {250, 210}, {233, 220}, {233, 240}};
+    EXPECT_EQ(centres, worked);
+
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                      .set("TINYDESK_SEED", std::to_string(seed))
+                                                      .set("TINYDESK_FLIPS", "1")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "1"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    const Picture frame = read_png(run.flip_capture(1));
+    // Steps 30 to 2 still hold zeros: all at (0, 0), the last of them 255 - 16.
+    Picture expected = make_picture(size, size, 0);
+    disc(expected, 0, 0, 10, 239);
+    for (auto [x, y] : worked) disc(expected, x, y, 10, 247);
+    for (auto [x, y] : worked) EXPECT_EQ(frame.at(x, y), 247) << "disc at " << x << ", " << y;
+    expect_same_picture(run, frame, expected, "frame-1");
+}
+
+TEST(TrailingRings, TheUnfilledTrailShowsAQuarterDiscUntilFrame30) {
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                      .set("TINYDESK_FLIPS", "30")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "1,2,15,29,30"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    for (int k : {1, 2, 15, 29, 30}) {
+        const Picture frame = read_png(run.flip_capture(k));
+        ASSERT_TRUE(frame.valid());
+        // The 11 x 11 corner: the quarter disc in the colour of step k + 1, or black from frame 30.
+        Picture corner = make_picture(11, 11, 0);
+        if (k < 30) disc(corner, 0, 0, 10, 255 - 8 * (k + 1));
+        int wrong = 0;
+        for (int y = 0; y <= 10; ++y)
+            for (int x = 0; x <= 10; ++x)
+                if (frame.at(x, y) != corner.at(x, y) && ++wrong <= 3)
+                    ADD_FAILURE() << "frame " << k << " pixel (" << x << ", " << y << ") is " << frame.at(x, y)
+                                  << " not " << corner.at(x, y);
+        EXPECT_EQ(wrong, 0) << "frame " << k;
+    }
+    // The two ends of the range: 239 in the first frame, 15 in the 29th.
+    EXPECT_EQ(read_png(run.flip_capture(1)).at(0, 0), 239);
+    EXPECT_EQ(read_png(run.flip_capture(29)).at(0, 0), 15);
+}
+
+TEST(TrailingRings, OnlyTheCloseRequestEndsItBeforeTheNextFrame) {
+    struct Case {
+        const char* script;
+        int last_flip;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"at flip 2 close\n", 2, "end"},
+        {"at flip 1 resize 300 300\nat flip 1 mouse move 10 10\n", 4, "flip limit"},
+    };
+    for (const Case& c : cases) {
+        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                          .set("TINYDESK_FLIPS", "4")
+                                                          .set("TINYDESK_CAPTURE_FLIPS", "all")
+                                                          .with_script(c.script));
+        ASSERT_EQ(run.exit_code, 0) << run.describe();
+        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
+        EXPECT_EQ(run.first_event("exit")->text("reason"), c.reason) << c.script;
+        EXPECT_TRUE(std::filesystem::exists(run.flip_capture(c.last_flip))) << c.script;
+        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(c.last_flip + 1))) << c.script;
+    }
+}
+
+TEST(TrailingRings, WithoutItsWindowOrScreenItEndsBeforeTheLoop) {
+    for (const char* missing : {"window", "screen"}) {
+        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                          .set("TINYDESK_FAIL", missing)
+                                                          .set("TINYDESK_FLIPS", "5")
+                                                          .set("TINYDESK_CAPTURE_FLIPS", "all"));
+        EXPECT_EQ(run.exit_code, 0) << run.describe();
+        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
+        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
+        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
+    }
+}

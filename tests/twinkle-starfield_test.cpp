@@ -1,0 +1,166 @@
+// twinkle-starfield: the projection's worked values, and the first frames
+// pixel for pixel from the seed's replayed draws (2 x 2 stars, stars that
+// pass the viewer starting again at depth 2040); the close request and the
+// missing window or screen.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "headless_run.h"
+#include "picture.h"
+#include "tinydesk/random.h"
+
+using namespace tinydesk_test;
+
+namespace {
+constexpr int S = 1020, N = 5100, far = 2040;
+
+std::pair<int, int> project(int X, int Y, int Z) { return {X * 60 / Z + 510, -Y * 60 / Z + 510}; }
+
+// A colour as a 32-bit screen stores it: bits 24 and up go into green.
+Colour shown(std::int32_t colour) { return (colour & 0xFFFFFF) | ((colour >> 24) & 0xFF) << 8; }
+
+// The stars as the seed places them, and the frames they make.
+struct Field {
+    std::vector<int> X, Y, Z;
+    std::vector<int> owner;  // the star shown at each pixel of the last frame, -1 for none
+    std::vector<Colour> colour;
+    explicit Field(std::uint32_t seed) : X(N + 1), Y(N + 1), Z(N + 1), colour(N + 1) {
+        tinydesk::random_seed(seed);
+        for (int i = 0; i <= N; ++i) {
+            Z[i] = tinydesk::random_int(far);
+            X[i] = tinydesk::random_int(S * 10) - 5100;
+            Y[i] = tinydesk::random_int(S * 10) - 5100;
+        }
+    }
+    Picture frame() {
+        Picture picture = make_picture(S, S, 0);
+        owner.assign(S * S, -1);
+        for (int i = 0; i <= N; ++i) {
+            Z[i] -= 10;
+            if (Z[i] < 10) Z[i] = far;
+            const auto [sx, sy] = project(X[i], Y[i], Z[i]);
+            colour[i] = shown(tinydesk::random_int(16777216));
+            for (int y = sy; y <= sy + 1; ++y)
+                for (int x = sx; x <= sx + 1; ++x)
+                    if (x >= 0 && y >= 0 && x < S && y < S) {
+                        picture.set(x, y, colour[i]);
+                        owner[y * S + x] = i;
+                    }
+        }
+        return picture;
+    }
+};
+
+void expect_same_picture(const RunResult& run, const Picture& actual, const Picture& expected, const std::string& what) {
+    ASSERT_EQ(actual.width, expected.width) << what;
+    ASSERT_EQ(actual.height, expected.height) << what;
+    int wrong = 0;
+    for (int y = 0; y < expected.height; ++y)
+        for (int x = 0; x < expected.width; ++x)
+            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
+                              << " not " << expected.at(x, y);
+    if (wrong > 0) write_png(run.directory / ("expected-" + what + ".png"), expected);
+    EXPECT_EQ(wrong, 0) << what;
+}
+}  // namespace
+
+TEST(TwinkleStarfield, TheProjectionHasTheWorkedValues) {
+    EXPECT_EQ(project(5100, 0, 2040), std::pair(660, 510));
+    EXPECT_EQ(project(5100, 0, 10).first, 5100 * 60 / 10 + 510);
+    EXPECT_EQ(project(-5100, 5100, 2040), std::pair(360, 360));
+    EXPECT_EQ(shown(16777216), 0x000100);
+}
+
+TEST(TwinkleStarfield, TheFirstFramesFollowTheSeedsStars) {
+    const std::uint32_t seed = 7;
+    Field field(seed);
+    // Stars that start below depth 20 pass the viewer in the first frame.
+    std::vector<int> passing;
+    for (int i = 0; i <= N; ++i)
+        if (field.Z[i] < 20) passing.push_back(i);
+    ASSERT_FALSE(passing.empty()) << "the seed has no star that starts below depth 20";
+    const Picture first = field.frame();
+    // One of them as it shows, at depth 2040 with its own X and Y.
+    int seen = -1;
+    for (int i : passing) {
+        EXPECT_EQ(field.Z[i], far);
+        const auto [sx, sy] = project(field.X[i], field.Y[i], far);
+        bool whole = true;
+        for (int y = sy; y <= sy + 1; ++y)
+            for (int x = sx; x <= sx + 1; ++x) whole = whole && field.owner[y * S + x] == i;
+        if (whole) {
+            seen = i;
+            break;
+        }
+    }
+    ASSERT_GE(seen, 0) << "every passing star is covered by a later one";
+    const std::vector<int> after_first = field.owner;
+    const Picture second = field.frame();
+
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                      .set("TINYDESK_SEED", std::to_string(seed))
+                                                      .set("TINYDESK_FLIPS", "2")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "1,2"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    const LogEntry* screen = run.first_event("screen_open");
+    ASSERT_NE(screen, nullptr) << run.describe();
+    EXPECT_EQ(screen->number("width"), S);
+    EXPECT_EQ(screen->number("height"), S);
+
+    const Picture frame = read_png(run.flip_capture(1));
+    ASSERT_TRUE(frame.valid());
+    const auto [sx, sy] = project(field.X[seen], field.Y[seen], far);
+    const Colour star = first.at(sx, sy);
+    EXPECT_EQ(frame.at(sx, sy), star) << "star " << seen << " at depth 2040";
+    EXPECT_EQ(frame.at(sx + 1, sy + 1), star) << "star " << seen << " at depth 2040";
+    // A 2 x 2 square: the pixels beside it belong to other stars or none.
+    if (after_first[sy * S + sx + 2] == -1) {
+        EXPECT_EQ(frame.at(sx + 2, sy), 0);
+    }
+    if (after_first[(sy + 2) * S + sx] == -1) {
+        EXPECT_EQ(frame.at(sx, sy + 2), 0);
+    }
+    expect_same_picture(run, frame, first, "frame-1");
+    expect_same_picture(run, read_png(run.flip_capture(2)), second, "frame-2");
+}
+
+TEST(TwinkleStarfield, OnlyTheCloseRequestEndsItAfterAFlip) {
+    struct Case {
+        const char* script;
+        int last_flip;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"at flip 2 close\n", 2, "end"},
+        {"at flip 1 resize 500 500\nat flip 1 mouse move 10 10\nat flip 2 mouse down 2\n", 4, "flip limit"},
+    };
+    for (const Case& c : cases) {
+        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                          .set("TINYDESK_FLIPS", "4")
+                                                          .set("TINYDESK_CAPTURE_FLIPS", "all")
+                                                          .with_script(c.script));
+        ASSERT_EQ(run.exit_code, 0) << run.describe();
+        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
+        EXPECT_EQ(run.first_event("exit")->text("reason"), c.reason) << c.script;
+        EXPECT_TRUE(std::filesystem::exists(run.flip_capture(c.last_flip))) << c.script;
+        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(c.last_flip + 1))) << c.script;
+    }
+}
+
+TEST(TwinkleStarfield, WithoutItsWindowOrScreenItEndsBeforeTheLoop) {
+    for (const char* missing : {"window", "screen"}) {
+        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                          .set("TINYDESK_FAIL", missing)
+                                                          .set("TINYDESK_FLIPS", "5")
+                                                          .set("TINYDESK_CAPTURE_FLIPS", "all"));
+        EXPECT_EQ(run.exit_code, 0) << run.describe();
+        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
+        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
+        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
+    }
+}
