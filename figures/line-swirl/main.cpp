@@ -25,9 +25,10 @@ Handle handle;
 
 // The Direct3D screen leaves the processor in single precision: every sum,
 // product and quotient is rounded to f32 as it is formed, but a sine or a
-// cosine keeps the processor's full width until it is multiplied.
-long double sin_wide(float angle) { return sinl(static_cast<long double>(angle)); }
-long double cos_wide(float angle) { return cosl(static_cast<long double>(angle)); }
+// cosine keeps its full width until it is multiplied. Double precision holds
+// it as closely as the processor's own sine is true at these angles.
+long double sin_wide(float angle) { return std::sin(static_cast<double>(angle)); }
+long double cos_wide(float angle) { return std::cos(static_cast<double>(angle)); }
 
 // A wide sine times an f32, rounded once to f32. The wide product is exact but
 // for its last bits, so only a product that lands on a midpoint between two
@@ -64,10 +65,11 @@ int main() {
         draw_begin(screen_get_canvas());
         for (i = 1; i <= 90000; i += 2) {
             const float fi = static_cast<float>(i);
+            const long double sine = sin_wide(fi), cosine = cos_wide(fi);
             x = round_to_int(times(sin_wide(fi + 5.8f), fi) / 100.0f + static_cast<float>(x));
-            y = round_to_int(times(cos_wide(fi), fi) / 100.0f + static_cast<float>(y));
-            x2 = round_to_int(times(sin_wide(fi), 1000.0f) + static_cast<float>(x));
-            y2 = round_to_int(times(cos_wide(fi), 1000.0f) + static_cast<float>(y));
+            y = round_to_int(times(cosine, fi) / 100.0f + static_cast<float>(y));
+            x2 = round_to_int(times(sine, 1000.0f) + static_cast<float>(x));
+            y2 = round_to_int(times(cosine, 1000.0f) + static_cast<float>(y));
             k = round_to_int(std::sqrt(fi) + static_cast<float>(frame));
             s = times(sin_wide(static_cast<float>(wrap_add(i, frame)) / 100.0f), 1.5f);
             g = round_to_int(times(sin_wide(static_cast<float>(k)), 10.0f) * s + 128.0f);

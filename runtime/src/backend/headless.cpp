@@ -113,6 +113,9 @@ public:
     void pump() override {
         apply_starting_actions();
         advance_to(now_);
+        // A program that only reads its input, with no time passing, no flip
+        // and nothing left in the script, would wait for ever.
+        if (timeline_.exhausted() && ++idle_looks_ > idle_looks_limit) end_program("endless wait");
     }
 
     void wait_for_input(Ticks deadline) override {
@@ -196,6 +199,7 @@ public:
 
     void flipped(const PixelBuffer& on_view) override {
         apply_starting_actions();
+        idle_looks_ = 0;
         ++flips_;
         if (capturing() && settings_.capture_flips.contains(flips_)) capture(on_view, flip_file_name(flips_));
         for (const ScriptAction* action : timeline_.take_flip(flips_)) apply(*action);
@@ -232,6 +236,7 @@ private:
             now_ = std::max(now_, action->when * ticks_per_ms);
             apply(*action);
         }
+        if (target > now_) idle_looks_ = 0;
         now_ = std::max(now_, target);
     }
 
@@ -292,6 +297,8 @@ private:
     Ticks now_;
     std::int64_t flips_ = 0;
     std::int64_t event_calls_ = 0;
+    std::int64_t idle_looks_ = 0;  // looks at input since the clock or a flip last moved
+    static constexpr std::int64_t idle_looks_limit = 20'000'000;
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;

@@ -131,6 +131,10 @@ public:
     std::vector<const ScriptAction*> take_event(std::int64_t call);
     // Whether actions of event calls are still to come.
     bool events_pending() const { return next_event_ < events_.size(); }
+    // Whether every action has been handed out.
+    bool exhausted() const {
+        return next_timed_ >= timed_.size() && next_flip_ >= flips_.size() && next_event_ >= events_.size();
+    }
 
 private:
     std::vector<const ScriptAction*> timed_;  // sorted by time

@@ -377,6 +377,11 @@ public:
 
     void pump() override {
         if (!video_started_) return;
+        // Programs may look at their input after every pixel; the desktop's
+        // events are fetched at most once a millisecond.
+        const Ticks asked = now();
+        if (asked - last_pump_ < ticks_per_ms) return;
+        last_pump_ = asked;
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         flush_due_presents();
@@ -395,6 +400,7 @@ public:
         } else if (const Ticks left = wake - now(); left > 0) {
             SDL_WaitEventTimeout(nullptr, static_cast<int>((left + ticks_per_ms - 1) / ticks_per_ms));
         }
+        last_pump_ = -ticks_per_second;  // something may have come: look now
         pump();
     }
 
@@ -722,6 +728,7 @@ private:
     std::thread::id main_thread_;
     bool video_tried_ = false;
     bool video_started_ = false;
+    Ticks last_pump_ = -ticks_per_second;
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
 };

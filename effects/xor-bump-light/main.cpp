@@ -1,0 +1,107 @@
+// Pixel effects: xor-bump-light
+//
+// Bump mapping on a 640 x 480 full screen: a relief of grey XOR-pattern
+// tiles lit by a green light that loops around the screen. Every pixel takes
+// its brightness from a precomputed light spot, looked up at the pixel's
+// offset from the light shifted by the relief's slope there. It shows exactly
+// 501 frames and ends by itself.
+
+#include <cmath>
+#include <cstdint>
+
+#include "tinydesk/tinydesk.h"
+
+using namespace tinydesk;
+
+namespace {
+constexpr std::int32_t N = 512;  // light table size
+constexpr std::int32_t W = 640;  // screen
+constexpr std::int32_t H = 480;
+constexpr std::int32_t CX = 320;  // centre of the light's path
+constexpr std::int32_t CY = 240;
+constexpr std::int32_t T = 64;  // tile size
+constexpr float radius_x = 160.0f;
+constexpr float radius_y = 120.0f;
+constexpr float divisor = 2.0f;
+constexpr float time_step = 0.1f;
+constexpr float time_end = 50.0f;
+constexpr float peak = 200.0f;
+constexpr std::int32_t mask = 0x1FF;  // 9 bits: the spot repeats every 512 pixels
+
+Array<std::int32_t> L;  // (512, 512): green level of the light spot at (a - 256, b - 256)
+Array<std::int32_t> R;  // (1000, 1000): the relief's grey colours, 0 beyond 640 x 512
+float t;                // time
+float lx, ly;           // the light
+std::int32_t i, j;      // table loops
+float fx, fy, e;        // offset from the spot's centre and its brightness
+std::int32_t k;         // tile
+std::int32_t p, q;      // the tile's origin
+std::int32_t c;         // a tile pixel's grey level
+std::int32_t x, y;      // the pixel being lit
+std::int32_t gx, gy;    // the relief's slope there
+float dx, dy;           // its offset from the light
+std::int32_t u, v;      // where it reads the light table
+}  // namespace
+
+int main() {
+    ProgramStart();
+
+    // Set-up: the tables, then a 640 x 480 full screen (without it nothing can be shown).
+    screen_init();
+    if (screen_open(W, H, 32, "") == 0) ProgramEnd();
+    if (runtime_array_alloc_multi(L, N, N) == 0) ProgramEnd();
+    if (runtime_array_alloc_multi(R, 1000, 1000) == 0) ProgramEnd();
+
+    // The light spot: a cone, 200 at the centre, 0 from 128 pixels out.
+    for (i = 0; i <= N; ++i) {
+        for (j = 0; j <= N; ++j) {
+            fx = static_cast<float>((j - N / 2.0) / (N / 4.0));
+            fy = static_cast<float>((i - N / 2.0) / (N / 4.0));
+            e = static_cast<float>(1 - std::sqrt(static_cast<double>(fx) * fx + static_cast<double>(fy) * fy));
+            if (!(e > 0)) e = 0;
+            L(j, i) = round_to_int(static_cast<double>(e) * peak);
+        }
+    }
+
+    // The relief: 80 tiles of 64 x 64, ten to a row, eight rows.
+    for (k = 0; k <= 79; ++k) {
+        for (i = 0; i <= T - 1; ++i) {
+            for (j = 0; j <= T - 1; ++j) {
+                c = (j * 256 / T) ^ (i * 256 / T);
+                R(j + p, i + q) = draw_rgb(c, c, c);
+            }
+        }
+        p += T;
+        if (p == W) {
+            p = 0;
+            q += T;
+        }
+    }
+
+    for (;;) {
+        screen_clear(0);
+        t = static_cast<float>(static_cast<double>(t) + time_step);
+        lx = static_cast<float>(CX + std::cos(static_cast<double>(t)) * radius_x);
+        ly = static_cast<float>(CY + std::sin(t / static_cast<double>(divisor)) * radius_y);
+        draw_begin(screen_get_canvas());
+        // Column 0 and row 0 are never lit.
+        for (y = 1; y <= H - 1; ++y) {
+            for (x = 1; x <= W - 1; ++x) {
+                // Whole 32-bit colours: modulo 512 their difference is the grey levels' difference.
+                gx = wrap_sub(R(x + 1, y), R(x - 1, y));
+                gy = wrap_sub(R(x, y + 1), R(x, y - 1));
+                dx = static_cast<float>(x - static_cast<double>(lx));
+                dy = static_cast<float>(y - static_cast<double>(ly));
+                // The low 9 bits of the two's-complement value: negative sums wrap as well.
+                u = round_to_int(gx + static_cast<double>(dx) + N / 2.0) & mask;
+                v = round_to_int(gy + static_cast<double>(dy) + N / 2.0) & mask;
+                draw_set_pixel(x, y, L(u, v) << 8);
+            }
+        }
+        draw_end();
+        screen_flip(1);
+        if (t > time_end) break;
+    }
+
+    ProgramEnd();
+}

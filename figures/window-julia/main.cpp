@@ -1,0 +1,106 @@
+// Mathematical figures: window-julia
+//
+// The filled Julia set of z -> z * z + c, plotted pixel by pixel into a
+// 512 x 512 window and plotted again every frame. Each pixel's colour is the
+// fourth power of the number of steps (at most 128) that stayed within radius
+// 2. A and Z zoom in and out, S and X move c up and down the imaginary axis,
+// D and C along the real axis, the arrow keys pan, and Escape or the close box
+// ends it. Keys are read from the system's asynchronous key state: one press
+// acts once, and only the first pressed key in the order above acts a frame.
+
+#include "tinydesk/tinydesk.h"
+
+using namespace tinydesk;
+using win32::GetAsyncKeyState;
+
+namespace {
+// The view: zoom, the constant c = cr + ci i and the pan offsets.
+float zoom;
+float cr, ci;
+float ox, oy;
+constexpr float c_step = 0.001f;
+
+int x, y;        // the pixel being plotted
+double zr, zi;   // the current point
+double pr, pi;   // the previous point
+int n;           // the escape count, 0 to 128
+Colour colour;
+
+int N;     // the picture's width and height
+int quit;  // set by Escape
+
+// Bit 0 of the answer: pressed since the previous query of that key.
+bool pressed(int virtual_key) { return (GetAsyncKeyState(virtual_key) & 1) != 0; }
+}  // namespace
+
+int main() {
+    ProgramStart();
+
+    // Set-up: the screen facility is started but never opened; the picture
+    // goes straight into the window.
+    screen_init();
+    zoom = 1.0f;
+    cr = -0.72f;
+    ci = 0.26015f;
+    ox = 256.0f;
+    oy = 256.0f;
+    N = 512;
+    // Without the window the frames draw nothing, and Escape still ends it.
+    window_open(0, 0, 0, 512, 512, "julia set");
+
+    for (;;) {
+        // The whole picture, column by column, each column top to bottom.
+        draw_begin(window_get_canvas(0));
+        for (x = 0; x <= N - 1; ++x) {
+            for (y = 0; y <= N - 1; ++y) {
+                zr = (x - 256) / (zoom * 0.5 * 512) + (static_cast<double>(ox) - 256) * (1.0 / 512);
+                zi = (y - 256) / (zoom * 0.5 * 512) + (static_cast<double>(oy) - 256) * (1.0 / 512);
+                n = 0;
+                while (n <= 127) {
+                    pr = zr;
+                    pi = zi;
+                    zr = pr * pr - pi * pi + cr;
+                    zi = pr * 2 * pi + ci;
+                    // A NaN sum is not greater than 4 and keeps counting.
+                    if (zr * zr + zi * zi > 4.0) break;
+                    n = n + 1;
+                }
+                colour = round_to_int(math_pow(static_cast<float>(n), 4.0f));
+                draw_set_pixel(x, y, colour);
+            }
+        }
+        draw_end();
+        runtime_delay(20);
+
+        // At most one key a frame: the keys after the first hit are not queried,
+        // so their presses wait for a later frame.
+        if (pressed(vk::a)) {
+            zoom = zoom * 2.0;
+        } else if (pressed(vk::z)) {
+            zoom = zoom / 2.0;
+        } else if (pressed(vk::s)) {
+            ci = ci + static_cast<double>(c_step);
+        } else if (pressed(vk::x)) {
+            ci = ci - static_cast<double>(c_step);
+        } else if (pressed(vk::d)) {
+            cr = cr + static_cast<double>(c_step);
+        } else if (pressed(vk::c)) {
+            cr = cr - static_cast<double>(c_step);
+        } else if (pressed(vk::right)) {
+            ox = ox + 4.0 / zoom;
+        } else if (pressed(vk::left)) {
+            ox = ox - 4.0 / zoom;
+        } else if (pressed(vk::up)) {
+            oy = oy - 4.0 / zoom;
+        } else if (pressed(vk::down)) {
+            oy = oy + 4.0 / zoom;
+        } else if (pressed(vk::escape)) {
+            quit = 1;
+        }
+
+        if (quit == 1) break;
+        if (event_poll() == event_close) break;
+    }
+
+    ProgramEnd();
+}

@@ -1,0 +1,172 @@
+// desktop-drop: the desktop's picture as a zoomed quad, pixel by pixel, in
+// the frames of the zoom, the rest and the fall; the number of frames and the
+// end by itself; Escape; odd-sized and portrait desktops.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "headless_run.h"
+#include "picture.h"
+
+using namespace tinydesk_test;
+
+namespace {
+// The headless desktop's own picture: red and green count across and down,
+// blue tells the 256 x 256 tile.
+Colour test_pattern(int x, int y) { return (x & 255) | (y & 255) << 8 | (((x / 256 + 4 * (y / 256)) * 16) & 255) << 16; }
+
+struct Quad {
+    int x, y, width, height;
+};
+
+// Where frame k (from 1) shows the picture on a W x H desktop.
+Quad frame_quad(int k, int W, int H) {
+    if (k <= 32) {
+        const int divisor = k <= 31 ? 33 - k : 2;
+        return {(W - W / divisor) / 2, (H - H / divisor) / 2, W / divisor, H / divisor};
+    }
+    const int n = k - 32;
+    const int X0 = (W - W / 2) / 2, Y0 = (H - H / 2) / 2;
+    return {X0 + (n % 2 == 1 ? 8 : -8), Y0 + 4 * (n - 1), W / 2, H / 2};
+}
+
+// The last frame: the one whose fall carries the resting corner past the bottom.
+int last_frame(int H) {
+    const int Y0 = (H - H / 2) / 2;
+    int n = 0;
+    while (Y0 + 4 * (n + 1) <= H) ++n;
+    return 32 + n;
+}
+
+// The frame as it should look: the quad over black, each pixel showing the
+// desktop's pixel under its centre.
+Picture expected_frame(const Quad& quad, int W, int H, const std::function<Colour(int, int)>& desktop) {
+    Picture picture = make_picture(W, H, 0);
+    for (int j = 0; j < quad.height; ++j) {
+        const int sy = static_cast<int>(std::floor((j + 0.5) * H / quad.height));
+        for (int i = 0; i < quad.width; ++i) {
+            const int sx = static_cast<int>(std::floor((i + 0.5) * W / quad.width));
+            picture.set(quad.x + i, quad.y + j, desktop(sx, sy));
+        }
+    }
+    return picture;
+}
+
+void expect_same(const Picture& actual, const Picture& expected, const std::string& what) {
+    ASSERT_EQ(actual.width, expected.width) << what;
+    ASSERT_EQ(actual.height, expected.height) << what;
+    int wrong = 0;
+    for (int y = 0; y < actual.height; ++y)
+        for (int x = 0; x < actual.width; ++x)
+            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
+                              << " not " << expected.at(x, y);
+    EXPECT_EQ(wrong, 0) << what;
+}
+
+void expect_frame(const RunResult& run, int k, int W, int H, const std::function<Colour(int, int)>& desktop = test_pattern) {
+    expect_same(read_png(run.flip_capture(k)), expected_frame(frame_quad(k, W, H), W, H, desktop), "frame " + std::to_string(k));
+}
+
+std::string exit_reason(const RunResult& run) {
+    const LogEntry* exit = run.first_event("exit");
+    return exit ? exit->text("reason") : "(no exit)";
+}
+}  // namespace
+
+TEST(DesktopDrop, OnA1024x768DesktopThePictureGrowsRestsShakesFallsAndEnds) {
+    // The worked positions first.
+    EXPECT_EQ(frame_quad(1, 1024, 768).x, 496);
+    EXPECT_EQ(frame_quad(1, 1024, 768).width, 32);
+    EXPECT_EQ(frame_quad(31, 1024, 768).x, 256);
+    EXPECT_EQ(frame_quad(31, 1024, 768).y, 192);
+    EXPECT_EQ(last_frame(768) - 32, 144);
+    EXPECT_EQ(frame_quad(last_frame(768), 1024, 768).y, 764);
+
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                      .set("TINYDESK_FLIPS", "1000")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "1,2,16,30,31,32,33,34,35,175,176,177"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(exit_reason(run), "end");
+    const LogEntry* screen = run.first_event("screen_open");
+    ASSERT_NE(screen, nullptr) << run.describe();
+    EXPECT_EQ(screen->number("width"), 1024);
+    EXPECT_EQ(screen->number("height"), 768);
+    EXPECT_FALSE(screen->flag("windowed"));
+
+    // 32 x 24 at (496, 372), every pixel the desktop's pixel (32 i + 16, 32 j + 16).
+    const Picture first = read_png(run.flip_capture(1));
+    EXPECT_EQ(first.at(496, 372), test_pattern(16, 16));
+    EXPECT_EQ(first.at(527, 395), test_pattern(1008, 752));
+    EXPECT_EQ(first.at(495, 372), 0);
+    EXPECT_EQ(first.at(528, 395), 0);
+    for (int k : {1, 2, 16, 30, 31, 32, 33, 34, 35, 175, 176}) expect_frame(run, k, 1024, 768);
+    // The last frame shows the picture's top edge 4 pixels above the bottom; there is no frame after it.
+    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(177)));
+    expect_same(read_png(run.final_capture()), read_png(run.flip_capture(176)), "final picture");
+}
+
+TEST(DesktopDrop, EscapeHeldFromTheStartEndsItAfterTheFirstFrame) {
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                      .set("TINYDESK_FLIPS", "100")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "all")
+                                                      .with_script("at flip 0 key down 1\n"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(exit_reason(run), "end");
+    expect_frame(run, 1, 1024, 768);
+    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(2)));
+}
+
+TEST(DesktopDrop, OnAnOddSizedDesktopTheHalvesTruncate) {
+    // 1366 wide: a half-size width of 683 at X0 = 341; the first frame 42 x 24 at (662, 372).
+    EXPECT_EQ(frame_quad(31, 1366, 768).width, 683);
+    EXPECT_EQ(frame_quad(31, 1366, 768).x, 341);
+    EXPECT_EQ(frame_quad(1, 1366, 768).x, 662);
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                      .set("TINYDESK_DESKTOP", "1366x768x32")
+                                                      .set("TINYDESK_FLIPS", "34")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "1,31,33,34"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    for (int k : {1, 31, 33, 34}) expect_frame(run, k, 1366, 768);
+}
+
+TEST(DesktopDrop, OnAPortraitDesktopTheFallEndsByTheHeightAlone) {
+    // A desktop picture of its own, so that what is shown is the desktop's and no pattern of the runtime's.
+    constexpr int W = 200, H = 320;
+    Picture desktop = make_picture(W, H, 0);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) {
+            state = state * 1664525u + 1013904223u;
+            desktop.set(x, y, static_cast<Colour>(state >> 8 & 0xFFFFFF));
+        }
+    const std::filesystem::path image =
+        std::filesystem::temp_directory_path() / ("desktop-drop-test-" + std::to_string(getpid()) + ".png");
+    ASSERT_TRUE(write_png(image, desktop));
+    const int last = last_frame(H);
+    EXPECT_EQ(frame_quad(last, W, H).y, 316);
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                      .set("TINYDESK_DESKTOP", "200x320x32")
+                                                      .set("TINYDESK_DESKTOP_IMAGE", image.string())
+                                                      .set("TINYDESK_FLIPS", "1000")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "1,31," + std::to_string(last) + "," +
+                                                                                           std::to_string(last + 1)));
+    std::filesystem::remove(image);
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(exit_reason(run), "end");
+    auto pixel = [&](int x, int y) { return desktop.at(x, y); };
+    for (int k : {1, 31, last}) expect_frame(run, k, W, H, pixel);
+    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(last + 1)));
+}
+
+TEST(DesktopDrop, WithoutItsScreenItEndsBeforeTheLoop) {
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", "screen").set("TINYDESK_FLIPS", "5"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(exit_reason(run), "end");
+    EXPECT_EQ(run.first_event("screen_open"), nullptr);
+}

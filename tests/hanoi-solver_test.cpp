@@ -1,0 +1,164 @@
+// hanoi-solver: the frames of the first moves, of the middle of the solution
+// and of its end, every pixel against the position the classic recursive
+// solution reaches after that many moves; 4095 moves and then the end; the
+// close request after a move's frame; the window and screen it needs.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "headless_run.h"
+#include "picture.h"
+
+using namespace tinydesk_test;
+
+namespace {
+constexpr int discs = 12;
+constexpr int moves = 4095;
+
+// Where every disc is: pegs[p] lists its discs from the bottom up.
+using Position = std::array<std::vector<int>, 3>;
+
+// The optimal solution, which is unique: n discs from one peg to another by
+// way of the third.
+void solve(int n, int from, int to, int via, std::vector<std::pair<int, int>>& out) {
+    if (n == 0) return;
+    solve(n - 1, from, via, to, out);
+    out.push_back({from, to});
+    solve(n - 1, via, to, from, out);
+}
+
+// The positions after each move, 1 to 4095, checking that every move is legal.
+std::vector<Position> positions() {
+    std::vector<std::pair<int, int>> steps;
+    solve(discs, 0, 2, 1, steps);
+    Position now;
+    for (int d = 1; d <= discs; ++d) now[0].push_back(d);
+    std::vector<Position> after(1, now);
+    for (const auto& [from, to] : steps) {
+        EXPECT_FALSE(now[from].empty());
+        const int disc = now[from].back();
+        // A larger number is a narrower disc: only those may go on top.
+        if (!now[to].empty()) {
+            EXPECT_GT(disc, now[to].back());
+        }
+        now[from].pop_back();
+        now[to].push_back(disc);
+        after.push_back(now);
+    }
+    return after;
+}
+
+const std::vector<Position>& solution() {
+    static const std::vector<Position> all = positions();
+    return all;
+}
+
+void fill(Picture& picture, int left, int top, int right, int bottom, Colour colour) {
+    for (int y = top; y <= bottom; ++y)
+        for (int x = left; x <= right; ++x) picture.set(x, y, colour);
+}
+
+// A position as the frame shows it, in pixels, columns and rows inclusive.
+Picture expected_frame(const Position& position) {
+    Picture frame = make_picture(800, 680, 0);
+    for (int p = 0; p < 3; ++p) {
+        fill(frame, 260 * p + 6, 672, 260 * p + 262, 675, 0x004646);
+        fill(frame, 260 * p + 134, 308, 260 * p + 135, 671, 0x00465D);
+    }
+    for (int p = 0; p < 3; ++p) {
+        for (int l = 0; l < static_cast<int>(position[p].size()); ++l) {
+            const int w = 10 * (position[p][l] - 1);
+            fill(frame, 260 * p + w + 10, 642 - 30 * l, 260 * p + 259 - w, 670 - 30 * l, 182);
+            fill(frame, 260 * p + w + 12, 644 - 30 * l, 260 * p + 257 - w, 668 - 30 * l, 234);
+        }
+    }
+    return frame;
+}
+
+void expect_frame(const RunResult& run, int move) {
+    const Picture actual = read_png(run.flip_capture(move));
+    ASSERT_EQ(actual.width, 800) << "move " << move;
+    ASSERT_EQ(actual.height, 680) << "move " << move;
+    const Picture expected = expected_frame(solution()[static_cast<std::size_t>(move)]);
+    int wrong = 0;
+    for (int y = 0; y < 680; ++y)
+        for (int x = 0; x < 800; ++x)
+            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << "move " << move << " pixel (" << x << ", " << y << ") is " << std::hex
+                              << actual.at(x, y) << " not " << expected.at(x, y);
+    EXPECT_EQ(wrong, 0) << "move " << move;
+}
+}  // namespace
+
+TEST(HanoiSolver, TheWorkedPositionsComeFromTheSolution) {
+    const std::vector<Position>& after = solution();
+    ASSERT_EQ(after.size(), static_cast<std::size_t>(moves + 1));
+    // Move 1: disc 12 to peg 1; move 3: disc 12 onto disc 11 on peg 2.
+    EXPECT_EQ(after[1][0], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(after[1][1], (std::vector<int>{12}));
+    EXPECT_EQ(after[2][2], (std::vector<int>{11}));
+    EXPECT_EQ(after[3][2], (std::vector<int>{11, 12}));
+    EXPECT_TRUE(after[3][1].empty());
+    EXPECT_EQ(after[4][1], (std::vector<int>{10}));
+    EXPECT_EQ(after[moves][2], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_TRUE(after[moves - 1][1] == std::vector<int>{12});
+}
+
+TEST(HanoiSolver, EveryFrameShowsThePositionAfterItsMoveAndItEndsAfter4095) {
+    RunResult run = run_program(TINYDESK_PROGRAM,
+                                Settings().set("TINYDESK_CAPTURE_FLIPS", "1-24,2040-2056,4084-4096"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    const LogEntry* window = run.first_event("window_open");
+    ASSERT_NE(window, nullptr) << run.describe();
+    EXPECT_EQ(window->number("width"), 800);
+    EXPECT_EQ(window->number("height"), 680);
+    EXPECT_EQ(window->text("flags"), "0x00C80000");
+    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
+    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+
+    // Frame 1: disc 12 alone on peg 1 and disc 11 on top of peg 0 at level 10.
+    const Picture first = read_png(run.flip_capture(1));
+    EXPECT_EQ(first.at(390, 656), 234);  // disc 12's inner box
+    EXPECT_EQ(first.at(380, 642), 182);  // its rim
+    EXPECT_EQ(first.at(394, 620), 0x00465D);  // the rod above it
+    EXPECT_EQ(first.at(135, 356), 234);  // disc 11 on peg 0, level 10
+    EXPECT_EQ(first.at(135, 320), 0x00465D);
+
+    for (int move = 1; move <= 24; ++move) expect_frame(run, move);
+    for (int move = 2040; move <= 2056; ++move) expect_frame(run, move);
+    for (int move = 4084; move <= moves; ++move) expect_frame(run, move);
+    // No move after the 4095th, and the finished tower stays on view.
+    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(moves + 1)));
+    const Picture last = read_png(run.final_capture());
+    EXPECT_EQ(last.at(655, 656), 234);  // disc 1 at the bottom of peg 2
+    EXPECT_EQ(last.at(655, 326), 234);  // disc 12 at level 11
+}
+
+TEST(HanoiSolver, AClosedWindowEndsItAfterTheMovesFrameAndPause) {
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                      .set("TINYDESK_FLIPS", "10")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "all")
+                                                      .with_script("at flip 2 close\n"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(2)));
+    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(3)));
+    expect_frame(run, 2);
+}
+
+TEST(HanoiSolver, WithoutItsWindowOrScreenItMakesNoMove) {
+    for (const char* failing : {"window", "screen"}) {
+        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                          .set("TINYDESK_FAIL", failing)
+                                                          .set("TINYDESK_FLIPS", "1")
+                                                          .set("TINYDESK_CAPTURE_FLIPS", "all"));
+        ASSERT_EQ(run.exit_code, 0) << run.describe();
+        EXPECT_EQ(run.first_event("screen_open"), nullptr) << failing;
+        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
+        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << failing;
+        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << failing;
+    }
+}

@@ -1,0 +1,102 @@
+// stretch-mandelbrot-esc: the same frames as stretch-mandelbrot (the first two
+// pixel by pixel against the escape test and the replayed noise), but it runs
+// past 200 frames and ends at the first end test after Escape, with the
+// frame being drawn still finished and flipped.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+
+#include "headless_run.h"
+#include "picture.h"
+#include "tinydesk/random.h"
+
+using namespace tinydesk_test;
+
+namespace {
+
+// True when none of the 32 steps from z = 0 escapes (|z|^2 > 4, NaN never does).
+bool inside(float cr, float ci) {
+    float zr = 0, zi = 0;
+    for (int n = 0; n < 32; ++n) {
+        const double nr = static_cast<double>(zr) * zr - static_cast<double>(zi) * zi + cr;
+        const double ni = static_cast<double>(zr) * 2.0 * zi + ci;
+        if (nr * nr + ni * ni > 4.0) return false;
+        zr = static_cast<float>(nr);
+        zi = static_cast<float>(ni);
+    }
+    return true;
+}
+
+// A frame at angle a, its noise from the generator's next 307,200 draws.
+Picture next_frame(float a) {
+    Picture picture = make_picture(640, 480, 0);
+    const int k = static_cast<int>(std::nearbyint(std::cos(static_cast<double>(a)) * 200.0));
+    for (int x = 0; x < 640; ++x) {
+        for (int y = 0; y < 480; ++y) {
+            const Colour noise = (tinydesk::random_int(128) + 64) << 16;
+            const float cr = static_cast<float>((x - 320.0) / (std::sin(static_cast<double>(a)) * 200.0));
+            const float ci = static_cast<float>((y - 240.0) / (std::cos(static_cast<double>(a)) * 200.0));
+            picture.set(x, y, inside(cr, ci) ? k + k * 256 + 255 * 65536 : noise);
+        }
+    }
+    return picture;
+}
+
+void expect_same(const Picture& actual, const Picture& expected, int frame) {
+    ASSERT_EQ(actual.width, 640) << "frame " << frame;
+    ASSERT_EQ(actual.height, 480) << "frame " << frame;
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << "frame " << frame << " pixel (" << x << ", " << y << ") is " << std::hex
+                              << actual.at(x, y) << " not " << expected.at(x, y);
+    EXPECT_EQ(wrong, 0) << "frame " << frame;
+}
+
+RunResult run_with(const std::string& script, const std::string& flips = "") {
+    Settings settings;
+    settings.set("TINYDESK_SEED", "3").set("TINYDESK_CAPTURE_FLIPS", "all").with_script(script);
+    if (!flips.empty()) settings.set("TINYDESK_FLIPS", flips);
+    return run_program(TINYDESK_PROGRAM, settings);
+}
+
+int flips_captured(const RunResult& run) {
+    int n = 0;
+    while (std::filesystem::exists(run.flip_capture(n + 1))) ++n;
+    return n;
+}
+}  // namespace
+
+// The flips come at the vertical blanks, 1/60 s apart: Escape pressed at
+// 40 ms falls in the wait of the third, whose end test then ends the run.
+TEST(StretchMandelbrotEsc, EscapeEndsItAfterTheFrameBeingDrawn) {
+    RunResult run = run_with("at ms 40 key down 1\n", "50");
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_EQ(flips_captured(run), 3);
+
+    tinydesk::random_seed(3);
+    expect_same(read_png(run.flip_capture(1)), next_frame(0.0f), 1);
+    expect_same(read_png(run.flip_capture(2)), next_frame(0.05f), 2);
+}
+
+TEST(StretchMandelbrotEsc, AKeyTappedAndReleasedStillCounts) {
+    // Pressed and released before the end test: Windows reports it pressed since the last query.
+    RunResult run = run_with("at flip 5 key tap 1\n", "50");
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_EQ(flips_captured(run), 5);
+}
+
+TEST(StretchMandelbrotEsc, OtherKeysChangeNothingAndItRunsPast200Frames) {
+    Settings settings;
+    settings.set("TINYDESK_FLIPS", "201").set("TINYDESK_CAPTURE_FLIPS", "201").with_script("at flip 2 key tap 57\n");
+    RunResult run = run_program(TINYDESK_PROGRAM, settings);
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(run.first_event("exit")->text("reason"), "flip limit");
+    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(201)));
+}

@@ -1,0 +1,193 @@
+// stretch-mandelbrot: exactly 200 frames; chosen frames pixel by pixel
+// against the escape test and the noise recomputed here from the replayed
+// random draws (frame 1 with its division by a zero sine, frames with a
+// negative inside colour, the last frame); the full screen it needs.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <set>
+#include <string>
+
+#include "headless_run.h"
+#include "picture.h"
+#include "tinydesk/random.h"
+
+using namespace tinydesk_test;
+
+namespace {
+constexpr int frames = 200;
+
+// The angle of frame f (from 1): f - 1 steps of the f32 constant 0.05.
+float angle(int frame) {
+    float a = 0;
+    for (int f = 1; f < frame; ++f) a = static_cast<float>(static_cast<double>(a) + static_cast<double>(0.05f));
+    return a;
+}
+
+int inside_k(float a) { return static_cast<int>(std::nearbyint(std::cos(static_cast<double>(a)) * 200.0)); }
+
+// True when none of the 32 steps from z = 0 escapes (|z|^2 > 4, NaN never does).
+bool inside(float cr, float ci) {
+    float zr = 0, zi = 0;
+    for (int n = 0; n < 32; ++n) {
+        const double nr = static_cast<double>(zr) * zr - static_cast<double>(zi) * zi + cr;
+        const double ni = static_cast<double>(zr) * 2.0 * zi + ci;
+        if (nr * nr + ni * ni > 4.0) return false;
+        zr = static_cast<float>(nr);
+        zi = static_cast<float>(ni);
+    }
+    return true;
+}
+
+// Frame f: its noise comes from the generator's next 307,200 draws, column by
+// column; `draw` false only moves the generator on.
+Picture next_frame(int frame, bool draw) {
+    Picture picture = draw ? make_picture(640, 480, 0) : Picture{};
+    const float a = angle(frame);
+    const int k = inside_k(a);
+    for (int x = 0; x < 640; ++x) {
+        for (int y = 0; y < 480; ++y) {
+            const Colour noise = (tinydesk::random_int(128) + 64) << 16;
+            if (!draw) continue;
+            const float cr = static_cast<float>((x - 320.0) / (std::sin(static_cast<double>(a)) * 200.0));
+            const float ci = static_cast<float>((y - 240.0) / (std::cos(static_cast<double>(a)) * 200.0));
+            picture.set(x, y, inside(cr, ci) ? k + k * 256 + 255 * 65536 : noise);
+        }
+    }
+    return picture;
+}
+
+int red(Colour c) { return c & 0xFF; }
+int green(Colour c) { return c >> 8 & 0xFF; }
+int blue(Colour c) { return c >> 16 & 0xFF; }
+
+void expect_same(const Picture& actual, const Picture& expected, int frame) {
+    ASSERT_EQ(actual.width, 640) << "frame " << frame;
+    ASSERT_EQ(actual.height, 480) << "frame " << frame;
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x)
+            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
+                ADD_FAILURE() << "frame " << frame << " pixel (" << x << ", " << y << ") is " << std::hex
+                              << actual.at(x, y) << " not " << expected.at(x, y);
+    EXPECT_EQ(wrong, 0) << "frame " << frame;
+}
+}  // namespace
+
+TEST(StretchMandelbrot, TheAngleAndTheInsideColourFollowTheirRules) {
+    EXPECT_EQ(angle(frames), 9.950019836425781f);
+    EXPECT_FALSE(angle(frames) > 10.0f);
+    EXPECT_EQ(angle(frames + 1), 10.000020027160645f);
+    EXPECT_TRUE(angle(frames + 1) > 10.0f);
+    // The inside colour borrows from the higher components for negative k.
+    const std::map<int, std::array<int, 3>> colours = {{200, {200, 200, 255}},
+                                                       {0, {0, 0, 255}},
+                                                       {-1, {255, 254, 254}},
+                                                       {-100, {156, 155, 254}},
+                                                       {-200, {56, 55, 254}}};
+    for (const auto& [k, rgb] : colours) {
+        const Colour c = k + k * 256 + 255 * 65536;
+        EXPECT_EQ(red(c), rgb[0]) << k;
+        EXPECT_EQ(green(c), rgb[1]) << k;
+        EXPECT_EQ(blue(c), rgb[2]) << k;
+        EXPECT_EQ(c >> 24, 0) << k;
+    }
+    // |z|^2 of exactly 4 does not escape; c = -2 stays at 2 for ever.
+    EXPECT_TRUE(inside(-2.0f, 0.0f));
+    EXPECT_FALSE(inside(-2.0f, 0.0001f));
+    EXPECT_TRUE(inside(std::nanf(""), 0.0f));
+    EXPECT_FALSE(inside(-INFINITY, 0.0f));
+}
+
+TEST(StretchMandelbrot, ItShows200FramesOfTheStretchedSetInNoise) {
+    // Frames with a negative inside colour: the first, and the first with k = -200.
+    int first_negative = 0, lowest = 0;
+    for (int f = 1; f <= frames; ++f) {
+        const int k = inside_k(angle(f));
+        if (k < 0 && first_negative == 0) first_negative = f;
+        if (k == -200 && lowest == 0) lowest = f;
+    }
+    ASSERT_GT(first_negative, 0);
+    ASSERT_GT(lowest, 0);
+    const std::set<int> checked = {1, 2, first_negative, lowest, frames};
+    std::string list = std::to_string(frames + 1);
+    for (int f : checked) list += "," + std::to_string(f);
+
+    const std::uint32_t seed = 7;
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                      .set("TINYDESK_SEED", std::to_string(seed))
+                                                      .set("TINYDESK_CAPTURE_FLIPS", list)
+                                                      .with_script("at flip 3 key tap 1\nat flip 4 key down 1\n"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    const LogEntry* screen = run.first_event("screen_open");
+    ASSERT_NE(screen, nullptr) << run.describe();
+    EXPECT_EQ(screen->number("width"), 640);
+    EXPECT_EQ(screen->number("height"), 480);
+    EXPECT_FALSE(screen->flag("windowed"));
+    // Escape changes nothing; it ends by itself after the 200th flip.
+    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(frames)));
+    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(frames + 1)));
+
+    tinydesk::random_seed(seed);
+    for (int f = 1; f <= frames; ++f) {
+        const bool check = checked.count(f) != 0;
+        const Picture expected = next_frame(f, check);
+        if (!check) continue;
+        const Picture actual = read_png(run.flip_capture(f));
+        expect_same(actual, expected, f);
+        if (f == 1) {
+            // The sine is 0: noise everywhere but column 320 (0 / 0), which is inside.
+            for (int y = 0; y < 480; ++y) ASSERT_EQ(actual.at(320, y), 0xFFC8C8) << y;
+            for (int x : {0, 319, 321, 639})
+                for (int y = 0; y < 480; ++y) {
+                    ASSERT_EQ(actual.at(x, y) & 0xFF00FFFF, 0) << x << ", " << y;
+                    ASSERT_GE(blue(actual.at(x, y)), 64);
+                    ASSERT_LE(blue(actual.at(x, y)), 192);
+                }
+        }
+        if (f == 2) {
+            // About 10 pixels a unit across and 200 down: a band some 25 columns
+            // wide and most of the screen high (its columns miss the thinnest tips).
+            int left = 640, right = -1, top = 480, bottom = -1;
+            for (int y = 0; y < 480; ++y) {
+                for (int x = 0; x < 640; ++x) {
+                    if (actual.at(x, y) != expected.at(320, 240)) continue;
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                    top = std::min(top, y);
+                    bottom = std::max(bottom, y);
+                }
+            }
+            EXPECT_GE(left, 295);
+            EXPECT_LE(right, 330);
+            EXPECT_GE(right - left + 1, 20);
+            EXPECT_GE(bottom - top + 1, 350) << top << " to " << bottom;
+            EXPECT_LE(bottom - top + 1, 460) << top << " to " << bottom;
+        }
+        if (f == first_negative || f == lowest) {
+            // c = 0 at the centre is inside: red 256 + k, green 255 + k, blue 254.
+            const int k = inside_k(angle(f));
+            const Colour centre = actual.at(320, 240);
+            EXPECT_EQ(red(centre), 256 + k) << "frame " << f;
+            EXPECT_EQ(green(centre), 255 + k) << "frame " << f;
+            EXPECT_EQ(blue(centre), 254) << "frame " << f;
+        }
+    }
+}
+
+TEST(StretchMandelbrot, WithoutItsScreenItEndsBeforeDrawing) {
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                      .set("TINYDESK_FAIL", "screen")
+                                                      .set("TINYDESK_FLIPS", "1")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "all"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(run.first_event("screen_open"), nullptr);
+    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1)));
+}
