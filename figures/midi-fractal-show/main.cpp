@@ -186,7 +186,7 @@ int main() {
     // Frame loop: noise and fractal, then the phase's figure, until the show time is up.
     for (;;) {
         draw_begin(screen_get_canvas());
-        T = static_cast<std::int32_t>(win32::timeGetTime() - start) / 100;
+        T = static_cast<std::int32_t>((static_cast<std::int64_t>(win32::timeGetTime()) - static_cast<std::int64_t>(start)) / 100);
         t = static_cast<float>(static_cast<double>(t) + 0.05f);
         draw_fractal();
         if (T > 393 && T < 665) {

@@ -166,6 +166,10 @@ void screen_flip(int mode) {
 void screen_clear(Colour colour) {
     if (!screen.open) return;
     const std::uint32_t pixel = pixel_from_colour(colour & 0xFFFFFF);
+    if (pixel == 0) {
+        std::memset(screen.back.bytes.data(), 0, screen.back.bytes.size());
+        return;
+    }
     auto* words = reinterpret_cast<std::uint32_t*>(screen.back.bytes.data());
     std::fill(words, words + screen.back.bytes.size() / 4, pixel);
 }
