@@ -188,7 +188,9 @@ void expect_frame(const Picture& picture, const Frame& frame, const std::vector<
         }
     }
     EXPECT_EQ(wrong, 0) << "frame " << frame.k;
-    if (frame.text) EXPECT_GT(text_pixels, 20) << "frame " << frame.k << " shows no END";
+    if (frame.text) {
+        EXPECT_GT(text_pixels, 20) << "frame " << frame.k << " shows no END";
+    }
 }
 
 // A folder of its own for XDG_DATA_HOME, with or without the tune.

@@ -110,7 +110,7 @@ std::uint32_t direct_pixel(Colour colour) {
 void draw_fractal() {
     // Noise: one draw a pixel, in the order x then y.
     for (int column = 0; column < width; ++column) {
-        for (int line = 0; line < height; ++line) noise[line][column] = static_cast<std::uint8_t>(random_int(64));
+        for (int line = 0; line < height; ++line) noise[column % height][line + (column / height) * 0] = static_cast<std::uint8_t>(random_int(64));
     }
     // A and B are the same for every pixel of a frame.
     A = round_to_int(std::sin(static_cast<double>(t)) * K);
@@ -186,7 +186,7 @@ int main() {
     // Frame loop: noise and fractal, then the phase's figure, until the show time is up.
     for (;;) {
         draw_begin(screen_get_canvas());
-        T = static_cast<std::int32_t>((static_cast<std::int64_t>(win32::timeGetTime()) - static_cast<std::int64_t>(start)) / 100);
+        T = static_cast<std::int32_t>(win32::timeGetTime() - start) / 100;
         t = static_cast<float>(static_cast<double>(t) + 0.05f);
         draw_fractal();
         if (T > 393 && T < 665) {
