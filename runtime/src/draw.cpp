@@ -136,6 +136,8 @@ void shape_span(int y, int x0, int x1, std::uint32_t pixel) {
     mark_changed();
 }
 
+void canvas_written() { mark_changed(); }
+
 Colour line_colour(Colour colour) {
     if (colour == -1 && variant == DrawingVariant::single_state) return state.front;
     return colour;

@@ -63,19 +63,26 @@ void walk_line(int x1, int y1, int x2, int y2, bool with_end, std::uint32_t pixe
     Wide numerator = 2 * first * minor + major - 1;
     Wide m = floor_div(numerator, twice_major);
     Wide remainder = numerator - m * twice_major;
+    // Every step from first to final lies on the canvas: walk its bytes.
+    PixelBuffer& canvas = *drawing().target;
+    const Wide first_major = major_start + major_step * first, first_minor = minor_start + minor_step * m;
+    const int x = static_cast<int>(x_major ? first_major : first_minor);
+    const int y = static_cast<int>(x_major ? first_minor : first_major);
+    std::uint8_t* where = canvas.at(x, y);
+    const std::ptrdiff_t along_x = canvas.bytes_per_pixel, along_y = canvas.pitch;
+    const std::ptrdiff_t major_bytes = (x_major ? along_x : along_y) * major_step;
+    const std::ptrdiff_t minor_bytes = (x_major ? along_y : along_x) * minor_step;
+    const bool invert = drawing().mode & draw_mode_invert;
     for (Wide i = first; i <= final; ++i) {
-        const Wide a = major_start + major_step * i, b = minor_start + minor_step * m;
-        if (x_major) {
-            shape_pixel(static_cast<int>(a), static_cast<int>(b), pixel);
-        } else {
-            shape_pixel(static_cast<int>(b), static_cast<int>(a), pixel);
-        }
+        store_pixel(where, invert ? load_pixel(where) ^ 0xFFFFFFu : pixel);
+        where += major_bytes;
         remainder += 2 * minor;
         if (remainder >= twice_major) {
             remainder -= twice_major;
-            ++m;
+            where += minor_bytes;
         }
     }
+    canvas_written();
 }
 }  // namespace
 
