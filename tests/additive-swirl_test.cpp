@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -40,7 +41,8 @@ struct Swirl {
         }
     }
 
-    Picture frame() {
+    // The pixel words the frame leaves, the unshown fourth byte dropped.
+    std::vector<std::uint32_t> words() {
         std::vector<std::uint32_t> words(W * H);
         hits.assign(W * H, 0);
         refused_low_edge = wrote_high_edge = false;
@@ -61,16 +63,30 @@ struct Swirl {
                 if (X == W - 1 || Y == H - 1) wrote_high_edge = true;
             }
         }
+        for (std::uint32_t& word : words) word &= 0xFFFFFF;
+        return words;
+    }
+
+    Picture frame() {
         // The lowest byte of a pixel word is blue, the next green, the third red.
+        const std::vector<std::uint32_t> shown = words();
         Picture picture = make_picture(W, H, 0);
-        for (int y = 0; y < H; ++y)
-            for (int x = 0; x < W; ++x) {
-                const std::uint32_t word = words[y * W + x];
-                picture.set(x, y, static_cast<Colour>((word >> 16 & 255) | (word >> 8 & 255) << 8 | (word & 255) << 16));
-            }
+        for (std::size_t i = 0; i < shown.size(); ++i) {
+            picture.rgb[3 * i] = static_cast<std::uint8_t>(shown[i] >> 16);
+            picture.rgb[3 * i + 1] = static_cast<std::uint8_t>(shown[i] >> 8);
+            picture.rgb[3 * i + 2] = static_cast<std::uint8_t>(shown[i]);
+        }
         return picture;
     }
 };
+
+// A captured picture as the pixel words it was shown from.
+std::vector<std::uint32_t> words_of(const Picture& picture) {
+    std::vector<std::uint32_t> words(picture.rgb.size() / 3);
+    for (std::size_t i = 0; i < words.size(); ++i)
+        words[i] = picture.rgb[3 * i] << 16 | picture.rgb[3 * i + 1] << 8 | picture.rgb[3 * i + 2];
+    return words;
+}
 
 void expect_same_picture(const RunResult& run, const Picture& actual, const Picture& expected, const std::string& what) {
     ASSERT_EQ(actual.width, expected.width) << what;
@@ -176,6 +192,49 @@ TEST(AdditiveSwirl, TheFirstFrameStartsASceneWhateverTheTickCount) {
         expect_same_picture(run, read_png(run.flip_capture(1)), first, std::string("clock-") + c.clock + "-frame-1");
         expect_same_picture(run, read_png(run.flip_capture(2)), second, std::string("clock-") + c.clock + "-frame-2");
     }
+}
+
+TEST(AdditiveSwirl, ANewSceneStartsAtTheFirstFrameAfterSixSeconds) {
+    // The last frame on view when the clock passes 6000 ms, found among the
+    // frames of the scene begun at 0 ms. The next scene is due in the frame
+    // after it, or in the one after that when the clock passed 6000 ms inside
+    // that frame's flip.
+    RunResult timed = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_MS", "6000"));
+    ASSERT_EQ(timed.exit_code, 0) << timed.describe();
+    const std::vector<std::uint32_t> on_view = words_of(read_png(timed.final_capture()));
+    tinydesk::random_seed(1);
+    Swirl swirl;
+    swirl.start_scene();
+    std::vector<Swirl> before;  // the particles before frames shown - 1 and shown
+    int shown = 0;
+    for (int n = 1; n <= 600 && shown == 0; ++n) {
+        before.push_back(swirl);
+        if (before.size() > 2) before.erase(before.begin());
+        if (swirl.words() == on_view) shown = n;
+    }
+    ASSERT_GT(shown, 100) << "the picture on view at 6000 ms is no frame of the first scene";
+    swirl = before.front();
+
+    const int first = shown - 1, last = shown + 3;
+    RunResult run = run_program(TINYDESK_PROGRAM, frames(last, std::to_string(first) + "-" + std::to_string(last)));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    // Each frame either goes on with the scene or, once, starts the next one.
+    int restart = 0;
+    for (int n = first; n <= last; ++n) {
+        const Picture actual = read_png(run.flip_capture(n));
+        Swirl going_on = swirl;
+        const Picture continued = going_on.frame();
+        if (restart != 0 || actual.rgb == continued.rgb) {
+            expect_same_picture(run, actual, continued, "frame-" + std::to_string(n));
+            swirl = std::move(going_on);
+            continue;
+        }
+        restart = n;
+        swirl.start_scene();
+        expect_same_picture(run, actual, swirl.frame(), "new-scene-frame-" + std::to_string(n));
+    }
+    EXPECT_TRUE(restart == shown + 1 || restart == shown + 2)
+        << "the new scene came in frame " << restart << ", and frame " << shown << " was on view at 6000 ms";
 }
 
 TEST(AdditiveSwirl, OnA16BitDesktopNothingIsWritten) {

@@ -19,22 +19,33 @@ namespace {
 constexpr Colour red = 0x0000FF;
 constexpr int size = 600;
 
+constexpr float reach = 200.0f;
+
+// How far a dot at this distance from the pointer is pushed.
+float push_of(float dist) {
+    return static_cast<float>(reach * 0.5 * std::sin((double{dist} / reach + 1.0) * double{1.5707964f}));
+}
+
+// The push's direction by the half-angle formula: NaN for the dot under the
+// pointer, pi for the dots straight left of it, where the formula gives 0 / 0.
+float angle_of(float dy, float dx) {
+    const float q = static_cast<float>(dy / (std::sqrt(double{dx} * dx + double{dy} * dy) + dx));
+    const float half = static_cast<float>(std::atan(double{q}));
+    float angle = static_cast<float>(half * 2.0);
+    if (std::isnan(q) && dx < 0) angle = static_cast<float>(M_PI);
+    return angle;
+}
+
 // Where the dot of (col, row) is plotted with the pointer at (mx, my), if at all.
 std::optional<std::pair<int, int>> plotted(int col, int row, int mx, int my) {
-    const float reach = 200.0f;
     float x = static_cast<float>(col * 10.0);
     float y = static_cast<float>(row * 10.0);
     const float dx = static_cast<float>(double{x} - mx);
     const float dy = static_cast<float>(double{y} - my);
     const float dist = static_cast<float>(std::sqrt(double{dx} * dx + double{dy} * dy));
     if (dist < reach) {
-        const float push = static_cast<float>(reach * 0.5 * std::sin((double{dist} / reach + 1.0) * double{1.5707964f}));
-        // The angle by the half-angle formula: NaN for the dot under the pointer,
-        // pi for the dots straight left of it, where the formula gives 0 / 0.
-        const float q = static_cast<float>(dy / (std::sqrt(double{dx} * dx + double{dy} * dy) + dx));
-        const float half = static_cast<float>(std::atan(double{q}));
-        float angle = static_cast<float>(half * 2.0);
-        if (std::isnan(q) && dx < 0) angle = static_cast<float>(M_PI);
+        const float push = push_of(dist);
+        const float angle = angle_of(dy, dx);
         x = static_cast<float>(double{x} + tinydesk::round_to_int(std::cos(double{angle}) * push));
         y = static_cast<float>(double{y} + tinydesk::round_to_int(std::sin(double{angle}) * push));
     }
@@ -71,6 +82,12 @@ TEST(DotGridRepel, ThePointerAt300PushesTheWorkedDots) {
     // 10 right, 10 down, offset (40, 30), 10 left, 190 left, and exactly 200 left and right.
     const Dot worked[] = {{31, 30, 410, 300}, {30, 31, 300, 410}, {34, 33, 414, 385}, {29, 30, 190, 300},
                           {11, 30, 102, 300}, {10, 30, 100, 300}, {50, 30, 500, 300}};
+    EXPECT_NEAR(push_of(10.0f), 99.69173f, 0.00001f);
+    EXPECT_NEAR(push_of(50.0f), 92.38795f, 0.00001f);
+    EXPECT_NEAR(push_of(190.0f), 7.845901f, 0.000001f);
+    EXPECT_NEAR(angle_of(30.0f, 40.0f), 0.6435011f, 0.0000001f);
+    EXPECT_FLOAT_EQ(angle_of(0.0f, -10.0f), 3.14159274f);
+    EXPECT_TRUE(std::isnan(angle_of(0.0f, 0.0f)));
     for (const Dot& dot : worked) {
         const auto at = plotted(dot.col, dot.row, 300, 300);
         ASSERT_TRUE(at.has_value()) << dot.col << ", " << dot.row;

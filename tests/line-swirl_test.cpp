@@ -3,12 +3,14 @@
 // after a whole frame, and the window and screen it cannot do without.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 
@@ -183,8 +185,7 @@ TEST(LineSwirl, AClosedWindowEndsItOnlyAfterAWholeFrame) {
                                                       .set("TINYDESK_CAPTURE_FLIPS", "all")
                                                       .with_script("at flip 1 close\n"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_EQ(exit_reason(run), "end");
     EXPECT_TRUE(std::filesystem::exists(run.flip_capture(1)));
     EXPECT_FALSE(std::filesystem::exists(run.flip_capture(2)));
     // What stays on view is the whole first frame.
@@ -192,15 +193,5 @@ TEST(LineSwirl, AClosedWindowEndsItOnlyAfterAWholeFrame) {
 }
 
 TEST(LineSwirl, WithoutItsWindowOrScreenItEndsBeforeDrawing) {
-    for (const char* failing : {"window", "screen"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FAIL", failing)
-                                                          .set("TINYDESK_FLIPS", "1")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all"));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        EXPECT_EQ(run.first_event("screen_open"), nullptr) << failing;
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << failing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << failing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window", "screen"});
 }

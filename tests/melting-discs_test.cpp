@@ -7,7 +7,6 @@
 
 #include <cstdint>
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -43,14 +42,11 @@ Picture discs(std::uint32_t seed) {
     return picture;
 }
 
-// One pass in place; `outside` is what a read beyond the picture counts as,
-// and `before`, when given, sees the picture as each pixel's reads find it.
-void melt(Picture& picture, Colour outside = -1,
-          const std::function<void(int, int, const Picture&)>& before = nullptr) {
+// One pass in place; `outside` is what a read beyond the picture counts as.
+void melt(Picture& picture, Colour outside = -1) {
     auto read = [&](int x, int y) { return x < W && y < H ? picture.at(x, y) : outside; };
     for (int x = 2; x <= W - 1; ++x)
         for (int y = 2; y <= H - 1; ++y) {
-            if (before) before(x, y, picture);
             const std::int32_t sum = read(x - 1, y - 1) + read(x + 1, y + 1) + read(x, y - 1) + read(x, y + 1) +
                                      read(x + 1, y) + read(x - 1, y) + read(x - 1, y + 1) + read(x + 1, y - 1);
             const Colour s = sum / 8;

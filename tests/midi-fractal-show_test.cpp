@@ -240,8 +240,8 @@ TEST(MidiFractalShow, TheFirstFramesArePixelForPixelTheFractalOverItsNoise) {
     RunResult run = run_program(TINYDESK_PROGRAM, Settings()
                                                       .set("XDG_DATA_HOME", data.path())
                                                       .set("TINYDESK_SEED", "7")
-                                                      .set("TINYDESK_FLIPS", "80")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "1,80"));
+                                                      .set("TINYDESK_FLIPS", "137")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "1,80,137"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     const LogEntry* screen = run.first_event("screen_open");
     ASSERT_NE(screen, nullptr) << run.describe();
@@ -249,7 +249,7 @@ TEST(MidiFractalShow, TheFirstFramesArePixelForPixelTheFractalOverItsNoise) {
     EXPECT_EQ(screen->number("height"), 480);
     EXPECT_FALSE(screen->flag("windowed"));
 
-    const std::vector<Frame> frames = show(0, 80);
+    const std::vector<Frame> frames = show(0, 137);
     // The first frame: t = 0.05, A = 13, B = 255; frame 80 is mirrored on both axes.
     EXPECT_FLOAT_EQ(frames[0].t, 0.05f);
     EXPECT_EQ(frames[0].A, 13);
@@ -264,6 +264,9 @@ TEST(MidiFractalShow, TheFirstFramesArePixelForPixelTheFractalOverItsNoise) {
     expect_frame(first, frames[0], &noise_1);
     const std::vector<int> noise_80 = noise_of_frame(7, 80);
     expect_frame(read_png(run.flip_capture(80)), frames[79], &noise_80);
+    // In frame 137 two points come out otherwise when the steps are taken in single precision.
+    const std::vector<int> noise_137 = noise_of_frame(7, 137);
+    expect_frame(read_png(run.flip_capture(137)), frames[136], &noise_137);
 }
 
 TEST(MidiFractalShow, ThePhasesFollowTheShowTimeAcrossAWrapOfTheCounter) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/random.h"
@@ -126,22 +127,12 @@ void expect_run_matches(std::uint32_t seed, const std::map<int, Action>& script)
     RunResult run = run_program(TINYDESK_PROGRAM,
                                 bounded().set("TINYDESK_SEED", std::to_string(seed)).with_script(script_text(script)));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
-    const Client expected = expected_picture(seed, script);
-    const Picture actual = read_png(run.final_capture());
-    ASSERT_EQ(actual.width, expected.width) << run.describe();
-    ASSERT_EQ(actual.height, expected.height) << run.describe();
-    int wrong = 0;
-    for (int y = 0; y < expected.height; ++y) {
-        for (int x = 0; x < expected.width; ++x) {
-            const Colour want = expected.pixels[static_cast<std::size_t>(y * expected.width + x)];
-            if (actual.at(x, y) != want && ++wrong <= 5)
-                ADD_FAILURE() << "seed " << seed << " pixel (" << x << ", " << y << ") is " << std::hex
-                              << actual.at(x, y) << " not " << want;
-        }
-    }
-    EXPECT_EQ(wrong, 0) << "seed " << seed;
+    EXPECT_EQ(exit_reason(run), "end");
+    const Client client = expected_picture(seed, script);
+    Picture expected = make_picture(client.width, client.height, 0);
+    for (int y = 0; y < client.height; ++y)
+        for (int x = 0; x < client.width; ++x) expected.set(x, y, client.pixels[static_cast<std::size_t>(y * client.width + x)]);
+    expect_same_picture(run, read_png(run.final_capture()), expected, "seed-" + std::to_string(seed));
 }
 
 }  // namespace
@@ -190,23 +181,18 @@ TEST(SierpinskiWindow, ResizingTakesEffectAtTheNextPass) {
 TEST(SierpinskiWindow, AClosedWindowEndsItAtTheFirstColumn) {
     RunResult run = run_program(TINYDESK_PROGRAM, bounded().with_script("at flip 0 close\n"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("window_open"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("window_open")->text("title"), "Glint Jab Sierpinski Triangles");
-    EXPECT_EQ(run.first_event("window_open")->text("flags"), "0x00CC0001");
-    EXPECT_EQ(run.first_event("window_open")->number("width"), 800);
-    EXPECT_EQ(run.first_event("window_open")->number("height"), 600);
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    const LogEntry* window = run.first_event("window_open");
+    ASSERT_NE(window, nullptr) << run.describe();
+    EXPECT_EQ(window->text("title"), "Glint Jab Sierpinski Triangles");
+    EXPECT_EQ(window->text("flags"), "0x00CC0001");
+    EXPECT_EQ(window->number("width"), 800);
+    EXPECT_EQ(window->number("height"), 600);
+    EXPECT_EQ(exit_reason(run), "end");
     // Nothing was drawn: the close came with the first column's event.
-    const Picture last = read_png(run.final_capture());
-    ASSERT_EQ(last.width, 800);
-    for (int x = 0; x < 800; x += 7)
-        for (int y = 0; y < 600; y += 7) ASSERT_EQ(last.at(x, y), 0) << x << ", " << y;
+    expect_same_picture(run, read_png(run.final_capture()), make_picture(800, 600, 0), "closed-at-once");
 }
 
+// Without its window a pass would take no event and never end: the run ends at once.
 TEST(SierpinskiWindow, WithoutItsWindowItEndsAtOnce) {
-    RunResult run = run_program(TINYDESK_PROGRAM, bounded().set("TINYDESK_FAIL", "window"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(run.first_event("window_open"), nullptr);
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window"});
 }

@@ -41,6 +41,47 @@ std::vector<std::pair<int, int>> ring(int X, int Y, float A, int RR) {
     return centres;
 }
 
+// The ring's state replayed from the seed's draws, one frame at a time.
+struct Rings {
+    int counter = 99, sa = 0, sb = 0, sc = 0, target = 0;
+    float R = 20.0f, dR = 0, a = 0, b = 0, c = 0;
+    int X[31] = {}, Y[31] = {}, RR[31] = {};
+    float A[31] = {};
+    int frames = 0;
+    std::vector<int> new_periods;  // the frames that drew new speeds
+
+    Picture frame() {
+        ++frames;
+        if (counter == 99) {
+            sa = tinydesk::random_int(99);
+            sb = tinydesk::random_int(99);
+            sc = tinydesk::random_int(99);
+            target = tinydesk::random_int(50);
+            dR = static_cast<float>(double{R} - target);
+            counter = 0;
+            new_periods.push_back(frames);
+        }
+        ++counter;
+        a = static_cast<float>(a + sa * double{0.001f});
+        b = static_cast<float>(b + sb * double{0.001f});
+        c = static_cast<float>(c + sc * double{0.001f});
+        R = static_cast<float>(R - double{dR} / 99);
+        X[0] = tinydesk::round_to_int((std::sin(double{a}) + std::cos(double{b})) * 30.0 + 200.0);
+        Y[0] = tinydesk::round_to_int((std::sin(double{b}) + std::cos(double{a})) * 30.0 + 200.0);
+        A[0] = c;
+        RR[0] = tinydesk::round_to_int(R);
+        Picture picture = make_picture(size, size, 0);
+        for (int g = 30; g >= 1; --g) {
+            X[g] = X[g - 1];
+            Y[g] = Y[g - 1];
+            A[g] = A[g - 1];
+            RR[g] = RR[g - 1];
+            for (auto [x, y] : ring(X[g], Y[g], A[g], RR[g])) disc(picture, x, y, 10, 255 - 8 * g);
+        }
+        return picture;
+    }
+};
+
 // The first seed whose first three draws of 0..99 are all 0.
 std::uint32_t seed_with_still_first_period() {
     for (std::uint32_t seed = 1; seed < 50'000'000; ++seed) {
@@ -94,6 +135,32 @@ TEST(TrailingRings, WithStillSpeedsTheFirstFrameShowsTheWorkedRing) {
     for (auto [x, y] : worked) disc(expected, x, y, 10, 247);
     for (auto [x, y] : worked) EXPECT_EQ(frame.at(x, y), 247) << "disc at " << x << ", " << y;
     expect_same_picture(run, frame, expected, "frame-1");
+}
+
+TEST(TrailingRings, NewPeriodsStartInFrames1And100And199AndTheRadiusGlidesToItsTarget) {
+    constexpr std::uint32_t seed = 1;
+    const std::vector<int> checked = {2, 31, 99, 100, 101, 198, 199, 200};
+    tinydesk::random_seed(seed);
+    Rings rings;
+    std::vector<Picture> expected(checked.back() + 1);
+    for (int n = 1; n <= checked.back(); ++n) {
+        expected[n] = rings.frame();
+        // Within a period R falls or rises in equal steps and meets the target in its 99th frame.
+        if (n == 99 || n == 198) {
+            EXPECT_NEAR(rings.R, rings.target, 0.001) << "frame " << n;
+        }
+    }
+    EXPECT_EQ(rings.new_periods, std::vector<int>({1, 100, 199}));
+
+    std::string list;
+    for (int n : checked) list += (list.empty() ? "" : ",") + std::to_string(n);
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                      .set("TINYDESK_SEED", std::to_string(seed))
+                                                      .set("TINYDESK_FLIPS", std::to_string(checked.back()))
+                                                      .set("TINYDESK_CAPTURE_FLIPS", list));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    for (int n : checked)
+        expect_same_picture(run, read_png(run.flip_capture(n)), expected[n], "frame-" + std::to_string(n));
 }
 
 TEST(TrailingRings, TheUnfilledTrailShowsAQuarterDiscUntilFrame30) {

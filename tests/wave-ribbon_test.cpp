@@ -43,6 +43,7 @@ struct Row {
 struct Ribbon {
     std::vector<Colour> palette = make_palette();
     int u = 0, v = 0, m = 0;
+    int u_start = 0, v_start = 0;  // u and v as the frame's first step leaves them
     float p = 0, amp = 120.0f, speed = 2.0f;
     std::vector<Row> rows;
 
@@ -51,6 +52,8 @@ struct Ribbon {
         rows.assign(H, Row{});
         u = round_to_int(u + std::cos(double{3.6f}));
         v = round_to_int(v + std::sin(double{36.0f}));
+        u_start = u;
+        v_start = v;
         p = static_cast<float>(75.0 + 75.0 * std::sin((m + u) / (500 + std::sin(m / 100.0) * 100)));
         for (int y = 1; y <= H - 1; ++y) {
             u = round_to_int(std::cos((y + v) / (std::cos(y / 100.0) * 100 + 300.0)) * 150.0);
@@ -94,6 +97,8 @@ TEST(WaveRibbon, TheFirstTwoFramesFollowTheWorkedRows) {
     Ribbon ribbon;
     const Picture first = ribbon.frame();
     // The model against the worked rows of the first frame.
+    EXPECT_EQ(ribbon.u_start, -1);
+    EXPECT_EQ(ribbon.v_start, -1);
     EXPECT_EQ(ribbon.p, 74.8499984741211f);
     const Row one = ribbon.rows[1], two = ribbon.rows[2], last = ribbon.rows[767];
     EXPECT_EQ(one.u, 150);
@@ -113,6 +118,8 @@ TEST(WaveRibbon, TheFirstTwoFramesFollowTheWorkedRows) {
     EXPECT_EQ(ribbon.rows[123].amp, -122.0f);
     EXPECT_EQ(ribbon.rows[124].amp, -121.999f);
     const Picture second = ribbon.frame();
+    EXPECT_EQ(ribbon.u_start, -112);
+    EXPECT_EQ(ribbon.v_start, -2);
     EXPECT_NEAR(ribbon.p, 98.75203f, 0.00001f);
 
     RunResult run = run_program(TINYDESK_PROGRAM, Settings()

@@ -82,8 +82,10 @@ TEST(XorBumpLight, ItShowsExactly501FramesAndEndsByItself) {
     // t reaches 50.0998 in frame 501 (49.9998 in frame 500).
     float t = 0;
     for (int i = 0; i < 500; ++i) t = static_cast<float>(static_cast<double>(t) + 0.1f);
+    EXPECT_NEAR(t, 49.9998093, 0.0000005);
     EXPECT_FALSE(t > 50.0f);
     t = static_cast<float>(static_cast<double>(t) + 0.1f);
+    EXPECT_NEAR(t, 50.0998077, 0.0000005);
     EXPECT_TRUE(t > 50.0f);
 
     const std::vector<int> frames = {1, 2, 250, 501};

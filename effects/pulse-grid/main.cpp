@@ -49,7 +49,7 @@ int main() {
         phase = wrap_add(phase, 4);
         draw_end();
         screen_flip(1);
-        runtime_delay(20);
+        runtime_delay(step);
     }
 
     ProgramEnd();

@@ -66,6 +66,7 @@ __attribute__((target("avx"))) unsigned inside_sixteen(const double* point_r, do
     const __m256d two = _mm256_set1_pd(2.0), four = _mm256_set1_pd(4.0);
     const __m256d c_i = _mm256_set1_pd(point_i);
     __m256d c_r[groups], z_r[groups], z_i[groups], out[groups];
+#pragma GCC unroll 4
     for (int g = 0; g < groups; ++g) {
         c_r[g] = _mm256_loadu_pd(point_r + 4 * g);
         z_r[g] = _mm256_setzero_pd();
@@ -74,6 +75,7 @@ __attribute__((target("avx"))) unsigned inside_sixteen(const double* point_r, do
     }
     for (int step = 1; step <= 24; ++step) {
         __m256d all_out = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+#pragma GCC unroll 4
         for (int g = 0; g < groups; ++g) {
             __m256d next_r = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(z_r[g], z_r[g]), _mm256_mul_pd(z_i[g], z_i[g])), c_r[g]);
             next_r = _mm256_cvtps_pd(_mm256_cvtpd_ps(next_r));
@@ -89,6 +91,7 @@ __attribute__((target("avx"))) unsigned inside_sixteen(const double* point_r, do
         if (_mm256_movemask_pd(all_out) == 0xF) break;
     }
     unsigned escaped = 0;
+#pragma GCC unroll 4
     for (int g = 0; g < groups; ++g) escaped |= static_cast<unsigned>(_mm256_movemask_pd(out[g])) << (4 * g);
     return ~escaped & 0xFFFFu;
 }
@@ -110,7 +113,7 @@ std::uint32_t direct_pixel(Colour colour) {
 void draw_fractal() {
     // Noise: one draw a pixel, in the order x then y.
     for (int column = 0; column < width; ++column) {
-        for (int line = 0; line < height; ++line) noise[column % height][line + (column / height) * 0] = static_cast<std::uint8_t>(random_int(64));
+        for (int line = 0; line < height; ++line) noise[line][column] = static_cast<std::uint8_t>(random_int(64));
     }
     // A and B are the same for every pixel of a frame.
     A = round_to_int(std::sin(static_cast<double>(t)) * K);

@@ -49,42 +49,26 @@ bool stays_inside() {
     return true;
 }
 
-// The same test for a whole column, four rows to a vector and four vectors
-// at once: the same IEEE operations in the same order, lane by lane, so the
-// answers are those of stays_inside. A lane that has escaped computes on
-// harmlessly until its group is done.
-constexpr int lanes = 16;
-
+// The same test for a whole column, four rows to a vector: lane by lane the
+// same IEEE operations in the same order as stays_inside, so the answers are
+// its answers. A lane that has escaped computes on harmlessly until all four
+// have.
 __attribute__((target("avx"))) void column_inside_avx() {
-    const __m256d four = _mm256_set1_pd(4.0);
-    const __m256d two = _mm256_set1_pd(2.0);
-    const __m256d cr4 = _mm256_set1_pd(static_cast<double>(cr));
-    for (int top = 0; top < 480; top += lanes) {
-        __m256d zr4[4], zi4[4], ci4[4], out[4];
-        for (int v = 0; v < 4; ++v) {
-            ci4[v] = _mm256_cvtps_pd(_mm_loadu_ps(row_ci + top + 4 * v));
-            zr4[v] = _mm256_setzero_pd();
-            zi4[v] = _mm256_setzero_pd();
-            out[v] = _mm256_setzero_pd();
+    const __m256d two = _mm256_set1_pd(2.0), four = _mm256_set1_pd(4.0);
+    const __m256d cr4 = _mm256_set1_pd(cr);
+    for (int top = 0; top < 480; top += 4) {
+        const __m256d ci4 = _mm256_cvtps_pd(_mm_loadu_ps(row_ci + top));
+        __m256d zr4 = _mm256_setzero_pd(), zi4 = _mm256_setzero_pd(), escaped = _mm256_setzero_pd();
+        for (int step = 0; step <= 31 && _mm256_movemask_pd(escaped) != 0xF; ++step) {
+            const __m256d nr4 = _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(zr4, zr4), _mm256_mul_pd(zi4, zi4)), cr4);
+            const __m256d ni4 = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(zr4, two), zi4), ci4);
+            const __m256d size = _mm256_add_pd(_mm256_mul_pd(nr4, nr4), _mm256_mul_pd(ni4, ni4));
+            escaped = _mm256_or_pd(escaped, _mm256_cmp_pd(size, four, _CMP_GT_OQ));
+            zr4 = _mm256_cvtps_pd(_mm256_cvtpd_ps(nr4));
+            zi4 = _mm256_cvtps_pd(_mm256_cvtpd_ps(ni4));
         }
-        for (int step = 0; step <= 31; ++step) {
-            int all_out = 1;
-            for (int v = 0; v < 4; ++v) {
-                const __m256d nr4 =
-                    _mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(zr4[v], zr4[v]), _mm256_mul_pd(zi4[v], zi4[v])), cr4);
-                const __m256d ni4 = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(zr4[v], two), zi4[v]), ci4[v]);
-                const __m256d size = _mm256_add_pd(_mm256_mul_pd(nr4, nr4), _mm256_mul_pd(ni4, ni4));
-                out[v] = _mm256_or_pd(out[v], _mm256_cmp_pd(size, four, _CMP_GT_OQ));
-                all_out &= _mm256_movemask_pd(out[v]) == 0xF;
-                zr4[v] = _mm256_cvtps_pd(_mm256_cvtpd_ps(nr4));
-                zi4[v] = _mm256_cvtps_pd(_mm256_cvtpd_ps(ni4));
-            }
-            if (all_out) break;
-        }
-        for (int v = 0; v < 4; ++v) {
-            const int mask = _mm256_movemask_pd(out[v]);
-            for (int lane = 0; lane < 4; ++lane) inside[top + 4 * v + lane] = (mask >> lane & 1) == 0;
-        }
+        const int mask = _mm256_movemask_pd(escaped);
+        for (int lane = 0; lane < 4; ++lane) inside[top + lane] = (mask >> lane & 1) == 0;
     }
 }
 

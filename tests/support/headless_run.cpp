@@ -486,8 +486,14 @@ RunResult run_program(const std::string& executable, const Settings& settings) {
 
     // The caller's own TINYDESK_ settings must not leak into the run.
     std::vector<std::string> environment;
+    // The run's own settings win over the caller's variables of the same name.
+    auto set_by_the_run = [&variables](const char* variable) {
+        const char* equals = std::strchr(variable, '=');
+        const std::string name(variable, equals ? static_cast<std::size_t>(equals - variable) : std::strlen(variable));
+        return find_variable(variables, name) != nullptr;
+    };
     for (char** variable = environ; *variable != nullptr; ++variable) {
-        if (std::strncmp(*variable, "TINYDESK_", 9) != 0) environment.emplace_back(*variable);
+        if (std::strncmp(*variable, "TINYDESK_", 9) != 0 && !set_by_the_run(*variable)) environment.emplace_back(*variable);
     }
     for (const auto& [name, value] : variables) environment.push_back(name + "=" + value);
 

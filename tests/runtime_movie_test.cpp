@@ -1,0 +1,157 @@
+// The movie facility on the headless backend: where a Windows path leads,
+// what a missing file or a missing movie does, and what the log tells.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "headless_run.h"
+#include "journal.h"
+#include "tinydesk/movie.h"
+#include "tinydesk/program.h"
+
+using tinydesk::DrawingVariant;
+const tinydesk::ProgramDescription tinydesk::program_description{"runtime_movie_test", "tests", DrawingVariant::none};
+
+namespace tinydesk {
+void release_movies();
+}
+
+namespace {
+namespace fs = std::filesystem;
+using namespace tinydesk;
+
+// A fresh folder and log for each test; the facility starts headless and is
+// released afterwards.
+class Movies : public ::testing::Test {
+protected:
+    void SetUp() override {
+        std::string pattern = (fs::temp_directory_path() / "tinydesk-movie-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        folder_ = pattern;
+        setenv("TINYDESK_BACKEND", "headless", 1);
+        setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
+        setenv("HOME", (folder_ / "home").c_str(), 1);
+        journal_open((folder_ / "log.jsonl").string());
+    }
+    void TearDown() override {
+        release_movies();
+        journal_close();
+        std::error_code ignored;
+        fs::remove_all(folder_, ignored);
+    }
+
+    void make_file(const fs::path& path) {
+        fs::create_directories(path.parent_path());
+        std::ofstream(path, std::ios::binary) << "MThd";
+    }
+
+    std::vector<tinydesk_test::LogEntry> log() {
+        std::ifstream file(folder_ / "log.jsonl");
+        std::vector<tinydesk_test::LogEntry> entries;
+        std::string line, error;
+        while (std::getline(file, line)) {
+            tinydesk_test::LogEntry entry;
+            EXPECT_TRUE(tinydesk_test::parse_log_line(line, entry, error)) << error;
+            entries.push_back(entry);
+        }
+        return entries;
+    }
+
+    // The mapped path that movie_load logs for a path.
+    std::string mapped(const Text& path) {
+        movie_load(9, path);
+        const auto entries = log();
+        return entries.empty() ? "" : entries.back().text("path");
+    }
+
+    fs::path folder_;
+};
+
+TEST_F(Movies, WindowsPathsLeadUnderTheDataFolder) {
+    ASSERT_EQ(movie_init(), 1);
+    const std::string data = (folder_ / "data").string();
+    const std::string home = (folder_ / "home").string();
+    struct Case {
+        const char* path;
+        std::string expected;
+    };
+    const std::vector<Case> cases = {
+        {"c:\\windows\\media\\onestop.mid", data + "/tinydesk/c/windows/media/onestop.mid"},
+        {"C:\\Windows\\Media\\OneStop.MID", data + "/tinydesk/c/Windows/Media/OneStop.MID"},
+        {"d:/music/a.mid", data + "/tinydesk/d/music/a.mid"},
+        {"e:tune.mid", data + "/tinydesk/e/tune.mid"},
+        {"c:\\", data + "/tinydesk/c"},
+        {"media\\tune.mid", "media/tune.mid"},
+        {"/usr/share/tune.mid", "/usr/share/tune.mid"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(mapped(c.path), c.expected) << c.path;
+    // Without an absolute XDG_DATA_HOME, the data folder is in the home folder.
+    for (const char* data_home : {"", "relative/data"}) {
+        setenv("XDG_DATA_HOME", data_home, 1);
+        EXPECT_EQ(mapped("c:\\windows\\media\\onestop.mid"), home + "/.local/share/tinydesk/c/windows/media/onestop.mid")
+            << "XDG_DATA_HOME='" << data_home << "'";
+    }
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(mapped("c:\\a.mid"), home + "/.local/share/tinydesk/c/a.mid");
+}
+
+TEST_F(Movies, AFileThatIsThereMakesAMovieThatPlays) {
+    make_file(folder_ / "data/tinydesk/c/windows/media/onestop.mid");
+    ASSERT_EQ(movie_init(), 1);
+    EXPECT_NE(movie_load(0, "c:\\windows\\media\\onestop.mid"), 0u);
+    movie_play(0, 0);
+    const auto entries = log();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_EQ(entries[0].event, "movie_load");
+    EXPECT_EQ(entries[0].number("number"), 0);
+    EXPECT_TRUE(entries[0].flag("found"));
+    EXPECT_EQ(entries[1].event, "movie_play");
+    EXPECT_EQ(entries[1].number("number"), 0);
+}
+
+TEST_F(Movies, AMissingFileMakesNoMovieAndPlayingItDoesNothing) {
+    make_file(folder_ / "data/tinydesk/c/a.mid");
+    fs::create_directories(folder_ / "data/tinydesk/c/folder.mid");
+    ASSERT_EQ(movie_init(), 1);
+    EXPECT_EQ(movie_load(0, "c:\\missing.mid"), 0u);
+    EXPECT_EQ(movie_load(1, "c:\\folder.mid"), 0u);  // a folder is no file
+    movie_play(0, 0);
+    movie_play(1, 0);
+    movie_play(5, 0);  // never loaded
+    const auto entries = log();
+    ASSERT_EQ(entries.size(), 2u);
+    EXPECT_FALSE(entries[0].flag("found"));
+    EXPECT_FALSE(entries[1].flag("found"));
+}
+
+TEST_F(Movies, LoadingUnderANumberInUseFreesTheOldMovie) {
+    make_file(folder_ / "data/tinydesk/c/a.mid");
+    ASSERT_EQ(movie_init(), 1);
+    EXPECT_NE(movie_load(3, "c:\\a.mid"), 0u);
+    EXPECT_EQ(movie_load(3, "c:\\missing.mid"), 0u);
+    movie_play(3, 0);
+    for (const auto& entry : log()) EXPECT_NE(entry.event, "movie_play");
+}
+
+TEST_F(Movies, BeforeTheFacilityStartsThereAreNoMovies) {
+    make_file(folder_ / "data/tinydesk/c/a.mid");
+    EXPECT_EQ(movie_load(0, "c:\\a.mid"), 0u);
+    movie_play(0, 0);
+    EXPECT_TRUE(log().empty());
+}
+
+TEST_F(Movies, TheEndRoutineForgetsEveryMovie) {
+    make_file(folder_ / "data/tinydesk/c/a.mid");
+    ASSERT_EQ(movie_init(), 1);
+    EXPECT_NE(movie_load(0, "c:\\a.mid"), 0u);
+    release_movies();
+    movie_play(0, 0);
+    for (const auto& entry : log()) EXPECT_NE(entry.event, "movie_play");
+}
+}  // namespace
