@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 
@@ -79,17 +80,14 @@ Picture expected_frame(const Position& position) {
 }
 
 void expect_frame(const RunResult& run, int move) {
-    const Picture actual = read_png(run.flip_capture(move));
-    ASSERT_EQ(actual.width, 800) << "move " << move;
-    ASSERT_EQ(actual.height, 680) << "move " << move;
-    const Picture expected = expected_frame(solution()[static_cast<std::size_t>(move)]);
-    int wrong = 0;
-    for (int y = 0; y < 680; ++y)
-        for (int x = 0; x < 800; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << "move " << move << " pixel (" << x << ", " << y << ") is " << std::hex
-                              << actual.at(x, y) << " not " << expected.at(x, y);
-    EXPECT_EQ(wrong, 0) << "move " << move;
+    expect_same_picture(run, read_png(run.flip_capture(move)), expected_frame(solution()[static_cast<std::size_t>(move)]),
+                        "move-" + std::to_string(move));
+}
+
+int flips_shown(const RunResult& run) {
+    int flips = 0;
+    while (std::filesystem::exists(run.flip_capture(flips + 1))) ++flips;
+    return flips;
 }
 }  // namespace
 
@@ -116,8 +114,7 @@ TEST(HanoiSolver, EveryFrameShowsThePositionAfterItsMoveAndItEndsAfter4095) {
     EXPECT_EQ(window->number("width"), 800);
     EXPECT_EQ(window->number("height"), 680);
     EXPECT_EQ(window->text("flags"), "0x00C80000");
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_EQ(exit_reason(run), "end");
 
     // Frame 1: disc 12 alone on peg 1 and disc 11 on top of peg 0 at level 10.
     const Picture first = read_png(run.flip_capture(1));
@@ -137,28 +134,35 @@ TEST(HanoiSolver, EveryFrameShowsThePositionAfterItsMoveAndItEndsAfter4095) {
     EXPECT_EQ(last.at(655, 326), 234);  // disc 12 at level 11
 }
 
-TEST(HanoiSolver, AClosedWindowEndsItAfterTheMovesFrameAndPause) {
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_FLIPS", "10")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                      .with_script("at flip 2 close\n"));
+// Each move's frame is held 300 ms: the first flip comes at 1/61 s, every
+// later one 300 ms after the one before it, so 3000 ms show ten moves.
+TEST(HanoiSolver, EachMoveIsHeld300Ms) {
+    RunResult run = run_program(TINYDESK_PROGRAM,
+                                Settings().set("TINYDESK_MS", "3000").set("TINYDESK_CAPTURE_FLIPS", "all"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
-    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(2)));
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(3)));
-    expect_frame(run, 2);
+    EXPECT_EQ(exit_reason(run), "time limit");
+    EXPECT_EQ(flips_shown(run), 10);
+}
+
+// The close request that comes with the second flip is taken after that
+// move's pause (which ends near 617 ms), and no third move is made.
+TEST(HanoiSolver, AClosedWindowEndsItAfterTheMovesFrameAndPause) {
+    struct Case {
+        const char* ms_limit;
+        const char* reason;
+    };
+    for (const Case& c : {Case{"500", "time limit"}, Case{"700", "end"}}) {
+        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                          .set("TINYDESK_MS", c.ms_limit)
+                                                          .set("TINYDESK_CAPTURE_FLIPS", "all")
+                                                          .with_script("at flip 2 close\n"));
+        ASSERT_EQ(run.exit_code, 0) << run.describe();
+        EXPECT_EQ(exit_reason(run), c.reason) << c.ms_limit;
+        EXPECT_EQ(flips_shown(run), 2) << c.ms_limit;
+        expect_frame(run, 2);
+    }
 }
 
 TEST(HanoiSolver, WithoutItsWindowOrScreenItMakesNoMove) {
-    for (const char* failing : {"window", "screen"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FAIL", failing)
-                                                          .set("TINYDESK_FLIPS", "1")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all"));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        EXPECT_EQ(run.first_event("screen_open"), nullptr) << failing;
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << failing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << failing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window", "screen"});
 }

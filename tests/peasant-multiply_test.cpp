@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/draw.h"
@@ -107,18 +108,6 @@ Picture whole(int a, int b, int* result_width = nullptr) {
     return expected(a, b, {work(a, b).n, work(a, b).n, true}, result_width);
 }
 
-void expect_same(const Picture& actual, const Picture& wanted, const std::string& what) {
-    ASSERT_EQ(actual.width, 300) << what;
-    ASSERT_EQ(actual.height, 300) << what;
-    int wrong = 0;
-    for (int y = 0; y < 300; ++y)
-        for (int x = 0; x < 300; ++x)
-            if (actual.at(x, y) != wanted.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
-                              << " not " << wanted.at(x, y);
-    EXPECT_EQ(wrong, 0) << what;
-}
-
 RunResult run_seed(std::uint32_t seed, const std::string& ms_limit, const std::string& script) {
     Settings settings;
     settings.set("TINYDESK_SEED", std::to_string(seed)).with_script(script);
@@ -144,8 +133,8 @@ TEST(PeasantMultiply, TheWorkedExampleComesRowByRowThenBlanksThenTheResult) {
     for (const Case& c : cases) {
         RunResult run = run_seed(seed, std::to_string(c.ms), "");
         ASSERT_EQ(run.exit_code, 0) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "time limit");
-        expect_same(read_png(run.final_capture()), expected(12, 13, c.stage), "at " + std::to_string(c.ms) + " ms");
+        EXPECT_EQ(exit_reason(run), "time limit");
+        expect_same_picture(run, read_png(run.final_capture()), expected(12, 13, c.stage), std::to_string(c.ms) + "-ms");
     }
 
     // Done by 2800 ms; the close request, whenever it comes, ends the wait.
@@ -156,10 +145,10 @@ TEST(PeasantMultiply, TheWorkedExampleComesRowByRowThenBlanksThenTheResult) {
     EXPECT_EQ(window->text("title"), "Russian Peasant Multiplication");
     EXPECT_EQ(window->text("flags"), "0x00C80001");
     EXPECT_EQ(window->number("width"), 300);
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_EQ(exit_reason(run), "end");
     int width = 0;
     const Picture picture = read_png(run.final_capture());
-    expect_same(picture, whole(12, 13, &width), "12 x 13");
+    expect_same_picture(run, picture, whole(12, 13, &width), "12-x-13");
     // The rule at 115, the result at 120, the underlines at 140 and 142 as wide as it.
     ASSERT_GT(width, 20);
     EXPECT_EQ(picture.at(5, 115), 0);
@@ -194,8 +183,8 @@ TEST(PeasantMultiply, TheEdgeCasesOfTheNumbers) {
         const int b = tinydesk::random_int(999);
         RunResult run = run_seed(seed, "", "at ms 9000 close\n");
         ASSERT_EQ(run.exit_code, 0) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
-        expect_same(read_png(run.final_capture()), whole(a, b), c.what);
+        EXPECT_EQ(exit_reason(run), "end");
+        expect_same_picture(run, read_png(run.final_capture()), whole(a, b), "a-" + std::to_string(a) + "-b-" + std::to_string(b));
     }
     EXPECT_EQ(work(5, 999).n, 10);
     EXPECT_EQ(work(5, 0).n, 0);
@@ -209,19 +198,14 @@ TEST(PeasantMultiply, TheAnimationTakesAtMostItsPausesAndBZeroTakes1400Ms) {
     const int a = tinydesk::random_int(999);
     RunResult early = run_seed(seed, "1399", "");
     ASSERT_EQ(early.exit_code, 0) << early.describe();
-    expect_same(read_png(early.final_capture()), expected(a, 0, {0, -1, false}), "at 1399 ms");
+    expect_same_picture(early, read_png(early.final_capture()), expected(a, 0, {0, -1, false}), "1399-ms");
     // With nothing to end it, the final wait is endless: the picture is complete.
     RunResult done = run_seed(seed, "", "");
     ASSERT_EQ(done.exit_code, 0) << done.describe();
-    EXPECT_EQ(done.first_event("exit")->text("reason"), "endless wait");
-    expect_same(read_png(done.final_capture()), whole(a, 0), "waiting");
+    EXPECT_EQ(exit_reason(done), "endless wait");
+    expect_same_picture(done, read_png(done.final_capture()), whole(a, 0), "waiting");
 }
 
 TEST(PeasantMultiply, WithoutItsWindowItEndsAtOnce) {
-    Settings settings;
-    settings.set("TINYDESK_FAIL", "window");
-    RunResult run = run_program(TINYDESK_PROGRAM, settings);
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(run.first_event("window_open"), nullptr);
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window"});
 }

@@ -1,7 +1,7 @@
 // stretch-mandelbrot-esc: the same frames as stretch-mandelbrot (the first two
 // pixel by pixel against the escape test and the replayed noise), but it runs
 // past 200 frames and ends at the first end test after Escape, with the
-// frame being drawn still finished and flipped.
+// frame being drawn still finished and flipped; the full screen it needs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <string>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/random.h"
@@ -45,18 +46,6 @@ Picture next_frame(float a) {
     return picture;
 }
 
-void expect_same(const Picture& actual, const Picture& expected, int frame) {
-    ASSERT_EQ(actual.width, 640) << "frame " << frame;
-    ASSERT_EQ(actual.height, 480) << "frame " << frame;
-    int wrong = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << "frame " << frame << " pixel (" << x << ", " << y << ") is " << std::hex
-                              << actual.at(x, y) << " not " << expected.at(x, y);
-    EXPECT_EQ(wrong, 0) << "frame " << frame;
-}
-
 RunResult run_with(const std::string& script, const std::string& flips = "") {
     Settings settings;
     settings.set("TINYDESK_SEED", "3").set("TINYDESK_CAPTURE_FLIPS", "all").with_script(script);
@@ -76,19 +65,19 @@ int flips_captured(const RunResult& run) {
 TEST(StretchMandelbrotEsc, EscapeEndsItAfterTheFrameBeingDrawn) {
     RunResult run = run_with("at ms 40 key down 1\n", "50");
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_EQ(exit_reason(run), "end");
     EXPECT_EQ(flips_captured(run), 3);
 
     tinydesk::random_seed(3);
-    expect_same(read_png(run.flip_capture(1)), next_frame(0.0f), 1);
-    expect_same(read_png(run.flip_capture(2)), next_frame(0.05f), 2);
+    expect_same_picture(run, read_png(run.flip_capture(1)), next_frame(0.0f), "frame-1");
+    expect_same_picture(run, read_png(run.flip_capture(2)), next_frame(0.05f), "frame-2");
 }
 
 TEST(StretchMandelbrotEsc, AKeyTappedAndReleasedStillCounts) {
     // Pressed and released before the end test: Windows reports it pressed since the last query.
     RunResult run = run_with("at flip 5 key tap 1\n", "50");
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_EQ(exit_reason(run), "end");
     EXPECT_EQ(flips_captured(run), 5);
 }
 
@@ -97,6 +86,10 @@ TEST(StretchMandelbrotEsc, OtherKeysChangeNothingAndItRunsPast200Frames) {
     settings.set("TINYDESK_FLIPS", "201").set("TINYDESK_CAPTURE_FLIPS", "201").with_script("at flip 2 key tap 57\n");
     RunResult run = run_program(TINYDESK_PROGRAM, settings);
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "flip limit");
+    EXPECT_EQ(exit_reason(run), "flip limit");
     EXPECT_TRUE(std::filesystem::exists(run.flip_capture(201)));
+}
+
+TEST(StretchMandelbrotEsc, WithoutItsScreenItEndsBeforeDrawing) {
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"screen"});
 }

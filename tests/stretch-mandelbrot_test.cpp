@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/random.h"
@@ -66,17 +67,6 @@ int red(Colour c) { return c & 0xFF; }
 int green(Colour c) { return c >> 8 & 0xFF; }
 int blue(Colour c) { return c >> 16 & 0xFF; }
 
-void expect_same(const Picture& actual, const Picture& expected, int frame) {
-    ASSERT_EQ(actual.width, 640) << "frame " << frame;
-    ASSERT_EQ(actual.height, 480) << "frame " << frame;
-    int wrong = 0;
-    for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << "frame " << frame << " pixel (" << x << ", " << y << ") is " << std::hex
-                              << actual.at(x, y) << " not " << expected.at(x, y);
-    EXPECT_EQ(wrong, 0) << "frame " << frame;
-}
 }  // namespace
 
 TEST(StretchMandelbrot, TheAngleAndTheInsideColourFollowTheirRules) {
@@ -130,7 +120,7 @@ TEST(StretchMandelbrot, ItShows200FramesOfTheStretchedSetInNoise) {
     EXPECT_EQ(screen->number("height"), 480);
     EXPECT_FALSE(screen->flag("windowed"));
     // Escape changes nothing; it ends by itself after the 200th flip.
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_EQ(exit_reason(run), "end");
     EXPECT_TRUE(std::filesystem::exists(run.flip_capture(frames)));
     EXPECT_FALSE(std::filesystem::exists(run.flip_capture(frames + 1)));
 
@@ -140,7 +130,7 @@ TEST(StretchMandelbrot, ItShows200FramesOfTheStretchedSetInNoise) {
         const Picture expected = next_frame(f, check);
         if (!check) continue;
         const Picture actual = read_png(run.flip_capture(f));
-        expect_same(actual, expected, f);
+        expect_same_picture(run, actual, expected, "frame-" + std::to_string(f));
         if (f == 1) {
             // The sine is 0: noise everywhere but column 320 (0 / 0), which is inside.
             for (int y = 0; y < 480; ++y) ASSERT_EQ(actual.at(320, y), 0xFFC8C8) << y;
@@ -182,12 +172,5 @@ TEST(StretchMandelbrot, ItShows200FramesOfTheStretchedSetInNoise) {
 }
 
 TEST(StretchMandelbrot, WithoutItsScreenItEndsBeforeDrawing) {
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_FAIL", "screen")
-                                                      .set("TINYDESK_FLIPS", "1")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "all"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(run.first_event("screen_open"), nullptr);
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1)));
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"screen"});
 }
