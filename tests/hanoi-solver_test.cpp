@@ -80,8 +80,8 @@ Picture expected_frame(const Position& position) {
 }
 
 void expect_frame(const RunResult& run, int move) {
-    expect_same_picture(run, read_png(run.flip_capture(move)), expected_frame(solution()[static_cast<std::size_t>(move)]),
-                        "move-" + std::to_string(move));
+    const Picture expected = expected_frame(solution()[static_cast<std::size_t>(move)]);
+    expect_same_picture(run, read_png(run.flip_capture(move)), expected, "move-" + std::to_string(move));
 }
 
 int flips_shown(const RunResult& run) {
@@ -135,7 +135,7 @@ TEST(HanoiSolver, EveryFrameShowsThePositionAfterItsMoveAndItEndsAfter4095) {
 }
 
 // Each move's frame is held 300 ms: the first flip comes at 1/61 s, every
-// later one 300 ms after the one before it, so 3000 ms show ten moves.
+// later one some 300 ms after the one before it, so 3000 ms show ten moves.
 TEST(HanoiSolver, EachMoveIsHeld300Ms) {
     RunResult run = run_program(TINYDESK_PROGRAM,
                                 Settings().set("TINYDESK_MS", "3000").set("TINYDESK_CAPTURE_FLIPS", "all"));

@@ -134,7 +134,8 @@ TEST(PeasantMultiply, TheWorkedExampleComesRowByRowThenBlanksThenTheResult) {
         RunResult run = run_seed(seed, std::to_string(c.ms), "");
         ASSERT_EQ(run.exit_code, 0) << run.describe();
         EXPECT_EQ(exit_reason(run), "time limit");
-        expect_same_picture(run, read_png(run.final_capture()), expected(12, 13, c.stage), std::to_string(c.ms) + "-ms");
+        const Picture wanted = expected(12, 13, c.stage);
+        expect_same_picture(run, read_png(run.final_capture()), wanted, std::to_string(c.ms) + "-ms");
     }
 
     // Done by 2800 ms; the close request, whenever it comes, ends the wait.
@@ -184,7 +185,8 @@ TEST(PeasantMultiply, TheEdgeCasesOfTheNumbers) {
         RunResult run = run_seed(seed, "", "at ms 9000 close\n");
         ASSERT_EQ(run.exit_code, 0) << run.describe();
         EXPECT_EQ(exit_reason(run), "end");
-        expect_same_picture(run, read_png(run.final_capture()), whole(a, b), "a-" + std::to_string(a) + "-b-" + std::to_string(b));
+        const std::string what = "a-" + std::to_string(a) + "-b-" + std::to_string(b);
+        expect_same_picture(run, read_png(run.final_capture()), whole(a, b), what);
     }
     EXPECT_EQ(work(5, 999).n, 10);
     EXPECT_EQ(work(5, 0).n, 0);

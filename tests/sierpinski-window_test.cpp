@@ -131,7 +131,8 @@ void expect_run_matches(std::uint32_t seed, const std::map<int, Action>& script)
     const Client client = expected_picture(seed, script);
     Picture expected = make_picture(client.width, client.height, 0);
     for (int y = 0; y < client.height; ++y)
-        for (int x = 0; x < client.width; ++x) expected.set(x, y, client.pixels[static_cast<std::size_t>(y * client.width + x)]);
+        for (int x = 0; x < client.width; ++x)
+            expected.set(x, y, client.pixels[static_cast<std::size_t>(y * client.width + x)]);
     expect_same_picture(run, read_png(run.final_capture()), expected, "seed-" + std::to_string(seed));
 }
 

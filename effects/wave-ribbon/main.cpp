@@ -28,7 +28,7 @@ int half;          // W / 2
 Handle handle;
 int n;             // 500: palette bound, steps per turn, line length
 int hundred;
-Array<int> palette;
+Array<Colour> palette;
 float p;           // the palette angle at start, then the frame's phase
 float amp;         // the sideways swing, changed every row
 float speed;       // amp's change per row

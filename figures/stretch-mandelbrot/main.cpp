@@ -98,8 +98,10 @@ int main() {
     // Frame loop: every pixel anew, noise outside the set.
     for (;;) {
         draw_begin(screen_get_canvas());
-        for (x = 0; x <= 639; ++x) column_cr[x] = static_cast<float>((x - 320.0) / (std::sin(static_cast<double>(a)) * 200.0));
-        for (y = 0; y <= 479; ++y) row_ci[y] = static_cast<float>((y - 240.0) / (std::cos(static_cast<double>(a)) * 200.0));
+        for (x = 0; x <= 639; ++x)
+            column_cr[x] = static_cast<float>((x - 320.0) / (std::sin(static_cast<double>(a)) * 200.0));
+        for (y = 0; y <= 479; ++y)
+            row_ci[y] = static_cast<float>((y - 240.0) / (std::cos(static_cast<double>(a)) * 200.0));
         k = round_to_int(std::cos(static_cast<double>(a)) * 200.0);
         for (x = 0; x <= 639; ++x) {
             // The noise is drawn for every pixel, inside or not, in the pixels' order.

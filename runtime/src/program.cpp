@@ -33,7 +33,7 @@ void end_program(const char* reason) {
     ending_now = true;
     if (started) {
         backend().ending(last_picture_on_view());
-        journal("exit", {{"reason", reason}, {"code", 0}});
+        journal("exit", {{"reason", reason}, {"code", 0}, {"ms", static_cast<std::int64_t>(backend().now() / ticks_per_ms)}});
     }
     release_drawing();
     close_all_windows();
