@@ -181,6 +181,23 @@ TEST(WindowJulia, AHeldKeyActsOnlyOnce) {
     expect_picture(read_png(run.final_capture()), View{.zoom = 2.0f}, "A held");
 }
 
+TEST(WindowJulia, After150PressesOfZTheZoomIsZeroAndItRunsOnWithInfinitiesAndNaNs) {
+    // One press read after each frame; frame 150 (drawn at 3000 ms) has zoom
+    // 2^-150, which rounds to 0, so every start point is infinite or NaN.
+    std::string script;
+    for (int k = 0; k < 150; ++k) script += "at ms " + std::to_string(10 + 20 * k) + " key tap 44\n";
+    RunResult run = run_until(3010, script);
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(exit_reason(run), "time limit");
+    const View zero{.zoom = 0.0f};
+    EXPECT_EQ(static_cast<float>(std::ldexp(1.0, -150)), 0.0f);
+    const Picture picture = read_png(run.final_capture());
+    expect_picture(picture, zero, "zoom 0");
+    // NaN sums never stop the count: the centre, at 0 / 0, never escapes.
+    EXPECT_EQ(escape_count(zero, 256, 256), 128);
+    EXPECT_EQ(picture.at(256, 256), 0x001000);
+}
+
 TEST(WindowJulia, TheCloseBoxEndsIt) {
     RunResult run = run_until(1000, "at ms 10 close\n");
     ASSERT_EQ(run.exit_code, 0) << run.describe();

@@ -8,6 +8,8 @@
 // C along the real axis, the arrow keys pan; a held key acts on every pass,
 // and only the first pressed key in that order acts. Escape ends it.
 
+#include <immintrin.h>
+
 #include "tinydesk/tinydesk.h"
 
 using namespace tinydesk;
@@ -20,9 +22,7 @@ float ox, oy;
 constexpr float c_step = 0.001f;
 
 int x, y;       // the pixel being plotted
-float zr, zi;   // the current point
-float pr, pi;   // the previous point
-int n;          // the escape count, 0 to 128
+int n;          // its escape count, 0 to 128
 Colour colour;
 
 int W, H;    // the picture's size
@@ -31,6 +31,106 @@ int redraw;  // set by every key action
 int quit;    // set by Escape
 // The scales and offsets of the pixels, worked out at the start of each redraw.
 float sx, sy, offx, offy;
+
+// The colour of each escape count, worked out once: n to the fourth as
+// math_pow gives it, rounded to an integer.
+Colour colour_of[129];
+
+// A pixel's start point has a real part that depends on x alone and an
+// imaginary part that depends on y alone: the per-pixel formulas, worked out
+// once a column and once a row each redraw, give every pixel the same values.
+float column_zr;
+float row_zi[600];
+int counts[600];  // the escape counts of column x
+
+// The escape count of the point (zr, zi), z in single precision.
+int escape_count(float zr, float zi) {
+    float pr, pi;  // the previous point
+    int count = 0;
+    while (count <= 127) {
+        pr = zr;
+        pi = zi;
+        zr = static_cast<double>(pr) * pr - static_cast<double>(pi) * pi + cr;
+        zi = static_cast<double>(pr) * 2 * pi + ci;
+        // A NaN sum is not greater than 4 and keeps counting.
+        if (static_cast<double>(zr) * zr + static_cast<double>(zi) * zi > 4.0) break;
+        count = count + 1;
+    }
+    return count;
+}
+
+// Four rows of the column, one to each lane of a vector; the points are
+// single-precision values held in double lanes.
+struct Batch {
+    __m256d zr, zi;  // the current points
+    __m256d n;       // the escape counts so far
+    __m256d going;   // all ones in the lanes that have not yet left radius 2
+    int steps;       // steps taken, at most 128
+    int top;         // the first of the four rows; -1 when there are no more
+};
+
+__attribute__((target("avx"))) inline void start_batch(Batch& batch, int& next_row) {
+    batch.top = next_row < H ? next_row : -1;
+    if (batch.top < 0) return;
+    next_row += 4;
+    batch.zr = _mm256_set1_pd(column_zr);
+    batch.zi = _mm256_cvtps_pd(_mm_loadu_ps(row_zi + batch.top));
+    batch.n = _mm256_setzero_pd();
+    batch.going = _mm256_castsi256_pd(_mm256_set1_epi64x(-1));
+    batch.steps = 0;
+}
+
+// Stores double lanes as f32, as assigning them to a float variable does.
+__attribute__((target("avx"))) inline __m256d as_f32(__m256d value) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(value)); }
+
+// One step of escape_count in every lane: the same IEEE double operations
+// in the same order, with the same rounding to f32, so each lane counts
+// exactly as escape_count does. A lane that has left radius 2 computes on
+// harmlessly and counts no more.
+__attribute__((target("avx"))) inline void step_batch(Batch& batch, __m256d c_r, __m256d c_i) {
+    const __m256d pr = batch.zr, pi = batch.zi;
+    batch.zr = as_f32(_mm256_add_pd(_mm256_sub_pd(_mm256_mul_pd(pr, pr), _mm256_mul_pd(pi, pi)), c_r));
+    batch.zi = as_f32(_mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(pr, _mm256_set1_pd(2.0)), pi), c_i));
+    const __m256d size = _mm256_add_pd(_mm256_mul_pd(batch.zr, batch.zr), _mm256_mul_pd(batch.zi, batch.zi));
+    batch.going = _mm256_andnot_pd(_mm256_cmp_pd(size, _mm256_set1_pd(4.0), _CMP_GT_OQ), batch.going);
+    batch.n = _mm256_add_pd(batch.n, _mm256_and_pd(batch.going, _mm256_set1_pd(1.0)));
+    batch.steps = batch.steps + 1;
+}
+
+// Column x's counts, four batches at a time: one batch's steps wait on each
+// other, four independent ones keep the processor busy. A batch whose lanes
+// are all done takes the next four rows.
+__attribute__((target("avx"))) void column_counts_avx() {
+    const __m256d c_r = _mm256_set1_pd(cr), c_i = _mm256_set1_pd(ci);
+    Batch batches[4];
+    int next_row = 0;
+#pragma GCC unroll 4
+    for (Batch& batch : batches) start_batch(batch, next_row);
+    for (;;) {
+        int busy = 0;
+#pragma GCC unroll 4
+        for (Batch& batch : batches) {
+            if (batch.top < 0) continue;
+            busy = 1;
+            step_batch(batch, c_r, c_i);
+            if (batch.steps == 128 || _mm256_movemask_pd(batch.going) == 0) {
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(counts + batch.top), _mm256_cvtpd_epi32(batch.n));
+                start_batch(batch, next_row);
+            }
+        }
+        if (busy == 0) break;
+    }
+}
+
+const bool have_avx = __builtin_cpu_supports("avx");
+
+void column_counts() {
+    if (have_avx) {
+        column_counts_avx();
+        return;
+    }
+    for (int row = 0; row <= H - 1; ++row) counts[row] = escape_count(column_zr, row_zi[row]);
+}
 }  // namespace
 
 int main() {
@@ -48,6 +148,7 @@ int main() {
     H2 = H / 2;
     ox = static_cast<float>(W2);
     oy = static_cast<float>(H2);
+    for (n = 0; n <= 128; ++n) colour_of[n] = round_to_int(math_pow(static_cast<float>(n), 4.0f));
     // Without the screen there is nothing to show and no Escape to read.
     if (screen_open(800, 600, 32, "") == 0) ProgramEnd();
     redraw = 1;
@@ -61,22 +162,14 @@ int main() {
             offx = (static_cast<double>(ox) - 400) * (1.0 / 800);
             offy = (static_cast<double>(oy) - 300) * (1.0 / 600);
             draw_begin(screen_get_canvas());
+            for (y = 0; y <= H - 1; ++y) row_zi[y] = (y - H2) / static_cast<double>(sy) + offy;
             // Column by column, each column top to bottom.
             for (x = 0; x <= W - 1; ++x) {
+                column_zr = (x - W2) / static_cast<double>(sx) + offx;
+                column_counts();
                 for (y = 0; y <= H - 1; ++y) {
-                    zr = (x - W2) / static_cast<double>(sx) + offx;
-                    zi = (y - H2) / static_cast<double>(sy) + offy;
-                    n = 0;
-                    while (n <= 127) {
-                        pr = zr;
-                        pi = zi;
-                        zr = static_cast<double>(pr) * pr - static_cast<double>(pi) * pi + cr;
-                        zi = static_cast<double>(pr) * 2 * pi + ci;
-                        // A NaN sum is not greater than 4 and keeps counting.
-                        if (static_cast<double>(zr) * zr + static_cast<double>(zi) * zi > 4.0) break;
-                        n = n + 1;
-                    }
-                    colour = round_to_int(math_pow(static_cast<float>(n), 4.0f));
+                    n = counts[y];
+                    colour = colour_of[n];
                     draw_set_pixel(x, y, colour);
                 }
             }
