@@ -7,10 +7,10 @@
 
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/arith.h"
@@ -88,19 +88,6 @@ std::vector<std::uint32_t> words_of(const Picture& picture) {
     return words;
 }
 
-void expect_same_picture(const RunResult& run, const Picture& actual, const Picture& expected, const std::string& what) {
-    ASSERT_EQ(actual.width, expected.width) << what;
-    ASSERT_EQ(actual.height, expected.height) << what;
-    int wrong = 0;
-    for (int y = 0; y < expected.height; ++y)
-        for (int x = 0; x < expected.width; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
-                              << " not " << expected.at(x, y);
-    if (wrong > 0) write_png(run.directory / ("expected-" + what + ".png"), expected);
-    EXPECT_EQ(wrong, 0) << what;
-}
-
 Settings frames(int count, const std::string& capture) {
     return Settings().set("TINYDESK_FLIPS", std::to_string(count)).set("TINYDESK_CAPTURE_FLIPS", capture);
 }
@@ -136,9 +123,7 @@ TEST(AdditiveSwirl, TheFirstFrameIsAFaintBlobWithCarries) {
     EXPECT_EQ(carried >> 8 & 255, hits >> 8);
     EXPECT_EQ(carried & 255, 0);
     expect_same_picture(run, frame, expected, "frame-1");
-    const LogEntry* window = run.first_event("window_open");
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->text("flags"), "0x00C80000");
+    expect_window(run, W, H, "0x00C80000");
 }
 
 TEST(AdditiveSwirl, ColumnsAndRowsZeroAndOneAreNeverWritten) {
@@ -240,8 +225,7 @@ TEST(AdditiveSwirl, ANewSceneStartsAtTheFirstFrameAfterSixSeconds) {
 TEST(AdditiveSwirl, OnA16BitDesktopNothingIsWritten) {
     RunResult run = run_program(TINYDESK_PROGRAM, frames(3, "1,3").set("TINYDESK_DESKTOP", "1024x768x16"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "flip limit");
+    EXPECT_EQ(exit_reason(run), "flip limit");
     for (int n : {1, 3}) {
         const Picture frame = read_png(run.flip_capture(n));
         ASSERT_TRUE(frame.valid());
@@ -253,20 +237,9 @@ TEST(AdditiveSwirl, OnA16BitDesktopNothingIsWritten) {
 }
 
 TEST(AdditiveSwirl, TheCloseRequestEndsItBeforeTheNextFrame) {
-    RunResult run = run_program(TINYDESK_PROGRAM, frames(5, "all").with_script("at flip 2 close\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
-    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(2)));
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(3)));
+    expect_scripted_end(TINYDESK_PROGRAM, frames(5, "all"), {"at flip 2 close\n", 2, "end"});
 }
 
 TEST(AdditiveSwirl, WithoutItsWindowOrScreenItEndsBeforeTheLoop) {
-    for (const char* missing : {"window", "screen"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, frames(5, "all").set("TINYDESK_FAIL", missing));
-        EXPECT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window", "screen"});
 }

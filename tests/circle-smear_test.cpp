@@ -5,10 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/random.h"
@@ -28,15 +28,9 @@ Colour stored(Colour colour) {
     return static_cast<Colour>(kept & 0xFFFFFFu);
 }
 
-// A disc of radius r in the single-state variant: 2r across, the pixels whose
-// centres lie inside the circle around (cx + 1/2, cy + 1/2).
+// A single-state disc in the colour as the picture keeps it.
 void disc(Picture& picture, int cx, int cy, int r, Colour colour) {
-    for (int py = cy - r + 1; py <= cy + r; ++py)
-        for (int px = cx - r + 1; px <= cx + r; ++px) {
-            const int u = 2 * (px - cx) - 1, v = 2 * (py - cy) - 1;
-            if (u * u + v * v < 4 * r * r && px >= 0 && py >= 0 && px < picture.width && py < picture.height)
-                picture.set(px, py, stored(colour));
-        }
+    single_state_disc(picture, cx, cy, r, stored(colour));
 }
 
 // The discs as the draws of a run with this seed place them.
@@ -81,18 +75,6 @@ Smear smear(Picture picture, const std::vector<int>& wanted) {
     return result;
 }
 
-void expect_same_picture(const Picture& actual, const Picture& expected, const std::string& what) {
-    ASSERT_EQ(actual.width, W) << what;
-    ASSERT_EQ(actual.height, H) << what;
-    int wrong = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
-                              << " not " << expected.at(x, y);
-    EXPECT_EQ(wrong, 0) << what;
-}
-
 // The first seed from `from` whose pixels (1, 1) and (2, 1) are both black, or not.
 std::uint32_t seed_with_first_reads(bool black, std::uint32_t from) {
     for (std::uint32_t seed = from; seed < from + 200; ++seed) {
@@ -100,12 +82,6 @@ std::uint32_t seed_with_first_reads(bool black, std::uint32_t from) {
         if ((picture.at(1, 1) == 0 && picture.at(2, 1) == 0) == black) return seed;
     }
     return 0;
-}
-
-std::string flip_list(const std::vector<int>& flips) {
-    std::string list;
-    for (int n : flips) list += (list.empty() ? "" : ",") + std::to_string(n);
-    return list;
 }
 }  // namespace
 
@@ -126,7 +102,7 @@ TEST(CircleSmear, EachShownColumnFollowsTheSmearRule) {
 
     // The first picture shown already holds column 2; the discs alone never appear.
     const Picture first = read_png(run.flip_capture(1));
-    expect_same_picture(first, expected.after[2], "flip 1");
+    expect_same_picture(run, first, expected.after[2], "flip-1");
     bool differs_from_discs = false;
     for (int y = 1; y < H && !differs_from_discs; ++y)
         for (int x = 1; x <= 4; ++x) differs_from_discs |= first.at(x, y) != start.at(x, y);
@@ -134,15 +110,16 @@ TEST(CircleSmear, EachShownColumnFollowsTheSmearRule) {
 
     // Every captured column against the whole smear from the discs.
     for (int flip : flips)
-        expect_same_picture(read_png(run.flip_capture(flip)), expected.after[flip + 1], "flip " + std::to_string(flip));
+        expect_same_picture(run, read_png(run.flip_capture(flip)), expected.after[flip + 1],
+                            "flip-" + std::to_string(flip));
 
     // And each column recomputed from the picture shown just before it.
     for (int flip : {1, 2, 40, 300, 636}) {
         Picture picture = read_png(run.flip_capture(flip));
         std::int32_t s = expected.s_before[flip + 2];
         smear_column(picture, flip + 2, s);
-        expect_same_picture(read_png(run.flip_capture(flip + 1)), picture,
-                            "column " + std::to_string(flip + 2) + " from flip " + std::to_string(flip));
+        expect_same_picture(run, read_png(run.flip_capture(flip + 1)), picture,
+                            "column-" + std::to_string(flip + 2) + "-from-flip-" + std::to_string(flip));
     }
 
     // s outgrows 24 bits: bit 24 is kept in green, so the value drawn is not the value carried.
@@ -151,14 +128,9 @@ TEST(CircleSmear, EachShownColumnFollowsTheSmearRule) {
     EXPECT_TRUE(carried_past_24_bits) << "seed " << seed << " never takes s past 0xFFFFFF";
 
     // The last picture stays: the final one is the last column's.
-    expect_same_picture(read_png(run.final_capture()), expected.after[last_column], "final");
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
-    const LogEntry* screen = run.first_event("screen_open");
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->number("width"), W);
-    EXPECT_EQ(screen->number("height"), H);
-    EXPECT_FALSE(screen->flag("windowed"));
+    expect_same_picture(run, read_png(run.final_capture()), expected.after[last_column], "final");
+    EXPECT_EQ(exit_reason(run), "end");
+    expect_screen(run, W, H, false);
 }
 
 TEST(CircleSmear, BlackFirstReadsPaintEverythingButTheFirstRowAndColumnBlack) {
@@ -174,12 +146,12 @@ TEST(CircleSmear, BlackFirstReadsPaintEverythingButTheFirstRowAndColumnBlack) {
     Picture expected = start;
     for (int y = 1; y < H; ++y)
         for (int x = 1; x < W; ++x) expected.set(x, y, 0);
-    expect_same_picture(read_png(run.final_capture()), expected, "final");
+    expect_same_picture(run, read_png(run.final_capture()), expected, "final");
     // Column 2's circles reach columns 1 to 4 only.
     Picture after_column_2 = start;
     for (int y = 1; y < H; ++y)
         for (int x = 1; x <= 4; ++x) after_column_2.set(x, y, 0);
-    expect_same_picture(read_png(run.flip_capture(1)), after_column_2, "flip 1");
+    expect_same_picture(run, read_png(run.flip_capture(1)), after_column_2, "flip-1");
     int lit = 0;
     for (int y = 1; y < H; ++y)
         for (int x = 1; x < W; ++x) lit += start.at(x, y) != 0;
@@ -188,25 +160,10 @@ TEST(CircleSmear, BlackFirstReadsPaintEverythingButTheFirstRowAndColumnBlack) {
 
 TEST(CircleSmear, TheRightButtonIsSeenOnlyAfterTheSmear) {
     // Pressed early and held: the smear still runs all its 637 columns.
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "637,638")
-                                                      .with_script("at flip 5 mouse down 2\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
-    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(637))) << run.describe();
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(638)));
+    expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_CAPTURE_FLIPS", "637,638"),
+                        {"at flip 5 mouse down 2\n", 637, "end"});
 }
 
 TEST(CircleSmear, WithoutItsScreenOrMouseItEndsBeforeDrawing) {
-    for (const char* missing : {"screen", "mouse"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FAIL", missing)
-                                                          .set("TINYDESK_FLIPS", "3")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "1"));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"screen", "mouse"});
 }

@@ -4,12 +4,12 @@
 // Backspace or Shift; the missing keyboard or screen.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/arith.h"
@@ -39,28 +39,8 @@ std::vector<Circle> tunnel(std::int32_t t) {
 // Context-variant discs, 2r + 1 across, each over the one before.
 Picture expected_frame(std::int32_t t) {
     Picture picture = make_picture(width, height, 0x123456);
-    for (const Circle& c : tunnel(t)) {
-        const long long across = 2LL * c.radius + 1;
-        for (int y = std::max(c.y - c.radius, 0); y <= std::min(c.y + c.radius, height - 1); ++y)
-            for (int x = std::max(c.x - c.radius, 0); x <= std::min(c.x + c.radius, width - 1); ++x) {
-                const long long dx = 2LL * (x - c.x), dy = 2LL * (y - c.y);
-                if (dx * dx + dy * dy < across * across) picture.set(x, y, c.colour);
-            }
-    }
+    for (const Circle& c : tunnel(t)) context_disc(picture, c.x, c.y, c.radius, c.colour);
     return picture;
-}
-
-void expect_same_picture(const RunResult& run, const Picture& actual, const Picture& expected, const std::string& what) {
-    ASSERT_EQ(actual.width, expected.width) << what;
-    ASSERT_EQ(actual.height, expected.height) << what;
-    int wrong = 0;
-    for (int y = 0; y < expected.height; ++y)
-        for (int x = 0; x < expected.width; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
-                              << " not " << expected.at(x, y);
-    if (wrong > 0) write_png(run.directory / ("expected-" + what + ".png"), expected);
-    EXPECT_EQ(wrong, 0) << what;
 }
 
 void expect_circle(const Circle& c, int x, int y, int radius, int blue) {
@@ -112,50 +92,22 @@ TEST(CircleTunnel, TheFirstFrameFollowsTheTickCount) {
         EXPECT_EQ(frame.at(smallest.x + smallest.radius + 1, smallest.y), 13 * 65536) << c.clock;
         expect_same_picture(run, frame, expected, std::string("clock-") + c.clock);
     }
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FLIPS", "1"));
-    const LogEntry* screen = run.first_event("screen_open");
-    ASSERT_NE(screen, nullptr) << run.describe();
-    EXPECT_EQ(screen->number("width"), width);
-    EXPECT_EQ(screen->number("height"), height);
-    EXPECT_FALSE(screen->flag("windowed"));
+    expect_screen(run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FLIPS", "1")), width, height, false);
 }
 
 TEST(CircleTunnel, AReleasedCharacterKeyEndsItButReturnBackspaceAndShiftDoNot) {
-    struct Case {
-        const char* script;
-        int last_flip;
-        const char* reason;
-    };
-    const Case cases[] = {
-        // A down by frame 2's examination, up by frame 3's: the end after flip 3.
-        {"at flip 1 key down 30\nat flip 2 key up 30\n", 3, "end"},
-        {"at flip 1 key tap 1\n", 3, "end"},
-        // Held down, nothing is typed.
-        {"at flip 1 key down 30\n", 6, "flip limit"},
-        {"at flip 1 key tap 28\nat flip 2 key tap 14\nat flip 3 key tap 42\nat flip 4 key tap 54\n", 6, "flip limit"},
-    };
-    for (const Case& c : cases) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FLIPS", "6")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                          .with_script(c.script));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), c.reason) << c.script;
-        EXPECT_TRUE(std::filesystem::exists(run.flip_capture(c.last_flip))) << c.script;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(c.last_flip + 1))) << c.script;
-    }
+    expect_scripted_ends(TINYDESK_PROGRAM, 6,
+                         {
+                             // A down by frame 2's examination, up by frame 3's: the end after flip 3.
+                             {"at flip 1 key down 30\nat flip 2 key up 30\n", 3, "end"},
+                             {"at flip 1 key tap 1\n", 3, "end"},
+                             // Held down, nothing is typed.
+                             {"at flip 1 key down 30\n", 6, "flip limit"},
+                             {"at flip 1 key tap 28\nat flip 2 key tap 14\nat flip 3 key tap 42\nat flip 4 key tap 54\n", 6,
+                              "flip limit"},
+                         });
 }
 
 TEST(CircleTunnel, WithoutItsKeyboardOrScreenItEndsBeforeTheLoop) {
-    for (const char* missing : {"keyboard", "screen"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FAIL", missing)
-                                                          .set("TINYDESK_FLIPS", "5")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all"));
-        EXPECT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"keyboard", "screen"});
 }

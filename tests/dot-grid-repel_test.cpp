@@ -9,6 +9,7 @@
 #include <string>
 #include <utility>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/arith.h"
@@ -59,19 +60,6 @@ Picture expected_frame(int mx, int my) {
         for (int col = 0; col <= 60; ++col)
             if (auto at = plotted(col, row, mx, my)) frame.set(at->first, at->second, red);
     return frame;
-}
-
-void expect_same_picture(const RunResult& run, const Picture& actual, const Picture& expected, const std::string& what) {
-    ASSERT_EQ(actual.width, expected.width) << what;
-    ASSERT_EQ(actual.height, expected.height) << what;
-    int wrong = 0;
-    for (int y = 0; y < expected.height; ++y)
-        for (int x = 0; x < expected.width; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
-                              << " not " << expected.at(x, y);
-    if (wrong > 0) write_png(run.directory / ("expected-" + what + ".png"), expected);
-    EXPECT_EQ(wrong, 0) << what;
 }
 }  // namespace
 
@@ -146,30 +134,11 @@ TEST(DotGridRepel, UndisturbedTheBorderDotsAreNotPlotted) {
 }
 
 TEST(DotGridRepel, TheCloseRequestEndsItAfterTheFrameItFollows) {
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_FLIPS", "5")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                      .with_script("at flip 2 close\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
-    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(2)));
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(3)));
-    const LogEntry* window = run.first_event("window_open");
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->number("width"), 600);
-    EXPECT_EQ(window->text("flags"), "0x00C80001");
+    const RunResult run =
+        expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_FLIPS", "5"), {"at flip 2 close\n", 2, "end"});
+    expect_window(run, size, size, "0x00C80001");
 }
 
 TEST(DotGridRepel, WithoutItsWindowOrScreenItEndsBeforeTheLoop) {
-    for (const char* missing : {"window", "screen"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FAIL", missing)
-                                                          .set("TINYDESK_FLIPS", "5")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all"));
-        EXPECT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window", "screen"});
 }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 
@@ -81,20 +82,6 @@ struct Tree {
     }
 };
 
-int expect_same_picture(const Picture& actual, const Picture& expected, const std::string& what) {
-    EXPECT_EQ(actual.width, expected.width) << what;
-    EXPECT_EQ(actual.height, expected.height) << what;
-    if (actual.width != expected.width || actual.height != expected.height) return -1;
-    int wrong = 0;
-    for (int y = 0; y < expected.height; ++y)
-        for (int x = 0; x < expected.width; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
-                              << " not " << expected.at(x, y);
-    EXPECT_EQ(wrong, 0) << what;
-    return wrong;
-}
-
 int count_colour(const Picture& picture, Colour colour) {
     int n = 0;
     for (int y = 0; y < picture.height; ++y)
@@ -130,7 +117,7 @@ TEST(FractalTreeBloom, TheFirstFramesHoldTheWorkedSegments) {
     }
     EXPECT_EQ(one.at(512, 432), background);
     EXPECT_EQ(one.at(0, 0), background);
-    expect_same_picture(one, tree.picture, "frame 0");
+    expect_same_picture(run, one, tree.picture, "frame-0");
 
     // The second tree over the first: every segment of it in its fresh colour.
     Tree alone = tree;
@@ -139,7 +126,7 @@ TEST(FractalTreeBloom, TheFirstFramesHoldTheWorkedSegments) {
     EXPECT_EQ(alone.segments, 511);
     const Colour second = tree.frame();
     const Picture two = read_png(run.flip_capture(2));
-    expect_same_picture(two, tree.picture, "frame 1");
+    expect_same_picture(run, two, tree.picture, "frame-1");
     EXPECT_EQ(count_colour(two, second), count_colour(alone.picture, second));
     EXPECT_GT(count_colour(two, second), 0);
 }
@@ -161,7 +148,7 @@ TEST(FractalTreeBloom, TheColourWalksFromYellowToRedAndBack) {
         const Picture shown = read_png(run.flip_capture(flip));
         // The root is drawn again every frame: its foot shows the frame's colour.
         EXPECT_EQ(shown.at(160, 199), walk.at(flip)) << "flip " << flip;
-        expect_same_picture(shown, tree.picture, "flip " + std::to_string(flip));
+        expect_same_picture(run, shown, tree.picture, "flip-" + std::to_string(flip));
     }
 }
 
@@ -188,7 +175,7 @@ TEST(FractalTreeBloom, TheRatioStartsAgainOnlyBelowItsLeast) {
             EXPECT_EQ(ratio, 3.0);
         }
         if (flip >= 2140) {
-            expect_same_picture(read_png(run.flip_capture(flip)), tree.picture, "flip " + std::to_string(flip));
+            expect_same_picture(run, read_png(run.flip_capture(flip)), tree.picture, "flip-" + std::to_string(flip));
         }
     }
 }
@@ -215,22 +202,12 @@ TEST(FractalTreeBloom, ATypedCharacterEndsItAfterTheFrameOfItsRelease) {
                                                           .set("TINYDESK_CAPTURE_FLIPS", "all")
                                                           .with_script(c.script));
         ASSERT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), c.reason) << c.script;
+        EXPECT_EQ(exit_reason(run), c.reason) << c.script;
         EXPECT_TRUE(std::filesystem::exists(run.flip_capture(c.last_flip))) << c.script;
         EXPECT_FALSE(std::filesystem::exists(run.flip_capture(c.last_flip + 1))) << c.script;
     }
 }
 
 TEST(FractalTreeBloom, WithoutScreenOrKeyboardItEndsBeforeTheLoop) {
-    for (const char* missing : {"screen", "keyboard"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FAIL", missing)
-                                                          .set("TINYDESK_FLIPS", "3")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all"));
-        EXPECT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"screen", "keyboard"});
 }

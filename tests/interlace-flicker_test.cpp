@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 
@@ -29,18 +30,6 @@ Picture buffer(Lines lines, int first, Colour colour) {
     return picture;
 }
 
-void expect_same_picture(const Picture& actual, const Picture& expected, const std::string& what) {
-    ASSERT_EQ(actual.width, W) << what;
-    ASSERT_EQ(actual.height, H) << what;
-    int wrong = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
-                              << " not " << expected.at(x, y);
-    EXPECT_EQ(wrong, 0) << what;
-}
-
 struct Shown {
     Lines lines;
     int first;
@@ -49,19 +38,20 @@ struct Shown {
 void expect_flips(const RunResult& run, const std::vector<Shown>& shown, Colour colour) {
     for (std::size_t n = 0; n < shown.size(); ++n) {
         const int flip = static_cast<int>(n) + 1;
-        expect_same_picture(read_png(run.flip_capture(flip)), buffer(shown[n].lines, shown[n].first, colour),
-                            "flip " + std::to_string(flip));
+        expect_same_picture(run, read_png(run.flip_capture(flip)), buffer(shown[n].lines, shown[n].first, colour),
+                            "flip-" + std::to_string(flip));
     }
 }
 
-const LogEntry* exit_of(const RunResult& run) { return run.first_event("exit"); }
+// The colour dialog comes before the screen: the answer that picks the chosen colour.
+constexpr const char* answer_chosen = "at flip 0 answer colour 0x123456\n";
 }  // namespace
 
 TEST(InterlaceFlicker, TheTwoBuffersHoldTheEvenAndTheOddRows) {
     RunResult run = run_program(TINYDESK_PROGRAM, Settings()
                                                       .set("TINYDESK_FLIPS", "4")
                                                       .set("TINYDESK_CAPTURE_FLIPS", "1-4")
-                                                      .with_script("at flip 0 answer colour 0x123456\n"));
+                                                      .with_script(answer_chosen));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     // The set-up's flip shows the even rows at once; each pass then shows the other buffer.
     expect_flips(run, {{Lines::rows, 0}, {Lines::rows, 1}, {Lines::rows, 0}, {Lines::rows, 1}}, chosen);
@@ -93,7 +83,7 @@ TEST(InterlaceFlicker, SpaceSwitchesBetweenRowsAndColumnsWhenReleased) {
     RunResult run = run_program(TINYDESK_PROGRAM, Settings()
                                                       .set("TINYDESK_FLIPS", "12")
                                                       .set("TINYDESK_CAPTURE_FLIPS", "1-12")
-                                                      .with_script("at flip 0 answer colour 0x123456\n"
+                                                      .with_script(std::string(answer_chosen) +
                                                                    "at flip 3 key down 57\n"
                                                                    "at flip 5 key up 57\n"
                                                                    "at flip 8 key tap 57\n"));
@@ -111,16 +101,11 @@ TEST(InterlaceFlicker, SpaceSwitchesBetweenRowsAndColumnsWhenReleased) {
 
 TEST(InterlaceFlicker, EscapeEndsItAtTheEndOfThePass) {
     // Seen by the pass after flip 4, which still flips (5) and sleeps.
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_FLIPS", "20")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "5,6")
-                                                      .with_script("at flip 0 answer colour 0x123456\nat flip 4 key down 1\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(exit_of(run), nullptr) << run.describe();
-    EXPECT_EQ(exit_of(run)->text("reason"), "end");
-    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(5)));
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(6)));
-    expect_same_picture(read_png(run.final_capture()), buffer(Lines::rows, 0, chosen), "final");
+    const std::string escape = std::string(answer_chosen) + "at flip 4 key down 1\n";
+    const RunResult run = expect_scripted_end(
+        TINYDESK_PROGRAM, Settings().set("TINYDESK_FLIPS", "20").set("TINYDESK_CAPTURE_FLIPS", "5,6"),
+        {escape, 5, "end"});
+    expect_same_picture(run, read_png(run.final_capture()), buffer(Lines::rows, 0, chosen), "final");
 
     // Flip 5 comes at 366.7 ms (the set-up's flip at 0, then a blank and
     // 100 ms a pass); the delay after it runs to 466.7 ms. A time limit inside
@@ -128,10 +113,9 @@ TEST(InterlaceFlicker, EscapeEndsItAtTheEndOfThePass) {
     RunResult cut = run_program(TINYDESK_PROGRAM, Settings()
                                                       .set("TINYDESK_MS", "420")
                                                       .set("TINYDESK_CAPTURE_FLIPS", "5")
-                                                      .with_script("at flip 0 answer colour 0x123456\nat flip 4 key down 1\n"));
+                                                      .with_script(escape));
     ASSERT_EQ(cut.exit_code, 0) << cut.describe();
-    ASSERT_NE(exit_of(cut), nullptr) << cut.describe();
-    EXPECT_EQ(exit_of(cut)->text("reason"), "time limit");
+    EXPECT_EQ(exit_reason(cut), "time limit");
     EXPECT_TRUE(std::filesystem::exists(cut.flip_capture(5)));
 }
 
@@ -150,8 +134,8 @@ TEST(InterlaceFlicker, BlackOrACancelledDialogDrawsBlackLines) {
         ASSERT_EQ(run.exit_code, 0) << run.describe();
         // Rows at flips 1 to 3, then after the tap columns from flip 4: all black.
         for (int flip = 1; flip <= 8; ++flip)
-            expect_same_picture(read_png(run.flip_capture(flip)), make_picture(W, H, 0),
-                                std::string(test.answer) + ", flip " + std::to_string(flip));
+            expect_same_picture(run, read_png(run.flip_capture(flip)), make_picture(W, H, 0),
+                                std::string(test.answer) + "-flip-" + std::to_string(flip));
         const LogEntry* requester = run.first_event("requester");
         ASSERT_NE(requester, nullptr) << run.describe();
         EXPECT_EQ(requester->text("answer"), test.logged);
@@ -159,15 +143,6 @@ TEST(InterlaceFlicker, BlackOrACancelledDialogDrawsBlackLines) {
 }
 
 TEST(InterlaceFlicker, WithoutItsScreenOrKeyboardItEndsBeforeTheLoop) {
-    for (const char* missing : {"screen", "keyboard"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FAIL", missing)
-                                                          .set("TINYDESK_FLIPS", "3")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "1")
-                                                          .with_script("at flip 0 answer colour 0x123456\n"));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(exit_of(run), nullptr) << run.describe();
-        EXPECT_EQ(exit_of(run)->text("reason"), "end") << missing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"screen", "keyboard"},
+                                        Settings().with_script(answer_chosen));
 }

@@ -6,11 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/random.h"
@@ -20,24 +20,14 @@ using namespace tinydesk_test;
 namespace {
 constexpr int W = 320, H = 200;
 
-// A disc of radius r in the single-state variant: 2r across, the pixels whose
-// centres lie inside the circle around (cx + 1/2, cy + 1/2). Colours here stay
-// within 0..0x1000, so they are stored as given.
-void disc(Picture& picture, int cx, int cy, int r, Colour colour) {
-    for (int py = cy - r + 1; py <= cy + r; ++py)
-        for (int px = cx - r + 1; px <= cx + r; ++px) {
-            const int u = 2 * (px - cx) - 1, v = 2 * (py - cy) - 1;
-            if (u * u + v * v < 4 * r * r && px >= 0 && py >= 0 && px < W && py < H) picture.set(px, py, colour);
-        }
-}
-
 Picture discs(std::uint32_t seed) {
     tinydesk::random_seed(seed);
     Picture picture = make_picture(W, H, 0);
     for (int n = 0; n < 5000; ++n) {
         const int x = tinydesk::random_int(319);
         const int y = tinydesk::random_int(199);
-        disc(picture, x, y, 5, tinydesk::random_int(4096));
+        // Colours here stay within 0..0x1000, so they are stored as given.
+        single_state_disc(picture, x, y, 5, tinydesk::random_int(4096));
     }
     return picture;
 }
@@ -55,20 +45,12 @@ void melt(Picture& picture, Colour outside = -1) {
         }
 }
 
-int differences(const Picture& actual, const Picture& expected, const std::string& what, bool report) {
-    int wrong = 0;
+// How many pixels of the two pictures differ.
+int differences(const Picture& one, const Picture& other) {
+    int count = 0;
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5 && report)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
-                              << " not " << expected.at(x, y);
-    return wrong;
-}
-
-void expect_same_picture(const Picture& actual, const Picture& expected, const std::string& what) {
-    ASSERT_EQ(actual.width, W) << what;
-    ASSERT_EQ(actual.height, H) << what;
-    EXPECT_EQ(differences(actual, expected, what, true), 0) << what;
+        for (int x = 0; x < W; ++x) count += one.at(x, y) != other.at(x, y);
+    return count;
 }
 }  // namespace
 
@@ -79,29 +61,27 @@ TEST(MeltingDiscs, EachPassAveragesTheEightNeighboursInPlace) {
                                                       .set("TINYDESK_FLIPS", "3")
                                                       .set("TINYDESK_CAPTURE_FLIPS", "1-3"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* screen = run.first_event("screen_open");
-    ASSERT_NE(screen, nullptr) << run.describe();
-    EXPECT_EQ(screen->number("width"), W);
-    EXPECT_EQ(screen->number("height"), H);
+    expect_screen(run, W, H, false);
 
     // The first picture shown is the first pass over the discs.
     const Picture start = discs(seed);
     Picture expected = start;
     melt(expected);
-    expect_same_picture(read_png(run.flip_capture(1)), expected, "flip 1");
+    expect_same_picture(run, read_png(run.flip_capture(1)), expected, "flip-1");
 
     for (int flip = 1; flip <= 2; ++flip) {
         const Picture before = read_png(run.flip_capture(flip));
         const Picture after = read_png(run.flip_capture(flip + 1));
         Picture recomputed = before;
         melt(recomputed);
-        expect_same_picture(after, recomputed, "pass " + std::to_string(flip + 1) + " from flip " + std::to_string(flip));
+        expect_same_picture(run, after, recomputed,
+                            "pass-" + std::to_string(flip + 1) + "-from-flip-" + std::to_string(flip));
         // Reads beyond the edges count -1 (at the right column, with five
         // neighbours c inside, (5c - 3) / 8): counted as 0 they would give
         // another picture.
         Picture with_zero = before;
         melt(with_zero, 0);
-        EXPECT_GT(differences(after, with_zero, "", false), 0) << "the edge reads make no difference here";
+        EXPECT_GT(differences(after, with_zero), 0) << "the edge reads make no difference here";
         // Columns 0 and 1 and rows 0 and 1 keep the discs.
         for (int y = 0; y < H; ++y)
             for (int x = 0; x < W; ++x) {
@@ -113,37 +93,21 @@ TEST(MeltingDiscs, EachPassAveragesTheEightNeighboursInPlace) {
 }
 
 TEST(MeltingDiscs, TheRightButtonEndsItBeforeTheHalfMeltedPassIsShown) {
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_FLIPS", "10")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "1-4")
-                                                      .with_script("at flip 2 mouse down 2\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
     // The end routine, not the flip limit, and no third flip.
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
-    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(2)));
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(3)));
+    const RunResult run = expect_scripted_end(
+        TINYDESK_PROGRAM, Settings().set("TINYDESK_FLIPS", "10").set("TINYDESK_CAPTURE_FLIPS", "1-4"),
+        {"at flip 2 mouse down 2\n", 2, "end"});
     // What stays on view is the second pass, not the third pass begun in the picture.
-    expect_same_picture(read_png(run.final_capture()), read_png(run.flip_capture(2)), "final");
+    expect_same_picture(run, read_png(run.final_capture()), read_png(run.flip_capture(2)), "final");
 
     // The left and middle buttons are not read.
     RunResult others = run_program(TINYDESK_PROGRAM, Settings()
                                                          .set("TINYDESK_FLIPS", "3")
                                                          .with_script("at flip 1 mouse down 1\nat flip 1 mouse down 3\n"));
     ASSERT_EQ(others.exit_code, 0) << others.describe();
-    ASSERT_NE(others.first_event("exit"), nullptr) << others.describe();
-    EXPECT_EQ(others.first_event("exit")->text("reason"), "flip limit");
+    EXPECT_EQ(exit_reason(others), "flip limit");
 }
 
 TEST(MeltingDiscs, WithoutItsScreenOrMouseItEndsBeforeDrawing) {
-    for (const char* missing : {"screen", "mouse"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FAIL", missing)
-                                                          .set("TINYDESK_FLIPS", "3")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "1"));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"screen", "mouse"});
 }

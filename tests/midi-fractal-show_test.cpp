@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/arith.h"
@@ -153,10 +154,28 @@ bool noise_like(Colour colour) {
     return (colour & 0xFFFF) == 0 && blue >= 64 && blue <= 128;
 }
 
-// Checks every pixel of a captured frame: inside points in their colour,
-// lines over them, "END" in colour A in its corner; everything else the
-// frame's own noise when it is given, else any blue of the noise.
-void expect_frame(const Picture& picture, const Frame& frame, const std::vector<int>* noise = nullptr) {
+// A frame as it must look when its noise is known: each pixel its noise or,
+// when it does not escape, its inside colour, the line figure over both.
+Picture expected_picture(const Frame& frame, const std::vector<int>& noise) {
+    Picture picture = make_picture(width, height, 0);
+    const float start_i = static_cast<float>(frame.t / 21.0);
+    for (int y = 0; y < height; ++y) {
+        const float ci = static_cast<float>(static_cast<double>(y - K) / frame.B);
+        for (int x = 0; x < width; ++x) {
+            const float cr = static_cast<float>(static_cast<double>(x - K) / frame.A);
+            picture.set(x, y, escapes(cr, ci, start_i) ? shown((64 + noise[y * width + x]) << 16) : shown(inside_colour(x, y)));
+        }
+    }
+    std::map<std::pair<int, int>, Colour> line_pixels;
+    for (const Line& line : frame.lines) rasterise(line, frame.line_colour, line_pixels);
+    for (const auto& [where, colour] : line_pixels) picture.set(where.first, where.second, shown(colour));
+    return picture;
+}
+
+// Checks every pixel of a captured frame whose noise is not known: inside
+// points in their colour, lines over them, "END" in colour A in its corner,
+// everything else any blue of the noise.
+void expect_frame_over_some_noise(const Picture& picture, const Frame& frame) {
     ASSERT_EQ(picture.width, width);
     ASSERT_EQ(picture.height, height);
     std::map<std::pair<int, int>, Colour> line_pixels;
@@ -176,8 +195,6 @@ void expect_frame(const Picture& picture, const Frame& frame, const std::vector<
                 ++text_pixels;
             } else if (!escapes(cr, ci, start_i)) {
                 right = actual == shown(inside_colour(x, y));
-            } else if (noise != nullptr) {
-                right = actual == shown((64 + (*noise)[y * width + x]) << 16);
             } else {
                 right = noise_like(actual);
             }
@@ -251,7 +268,7 @@ TEST(MidiFractalShow, TheFirstFramesArePixelForPixelTheFractalOverItsNoise) {
 
     const std::vector<Frame> frames = show(0, 137);
     // The first frame: t = 0.05, A = 13, B = 255; frame 80 is mirrored on both axes.
-    EXPECT_FLOAT_EQ(frames[0].t, 0.05f);
+    EXPECT_EQ(frames[0].t, 0.05f);
     EXPECT_EQ(frames[0].A, 13);
     EXPECT_EQ(frames[0].B, 255);
     EXPECT_LT(frames[79].A, 0);
@@ -260,13 +277,11 @@ TEST(MidiFractalShow, TheFirstFramesArePixelForPixelTheFractalOverItsNoise) {
     EXPECT_EQ(first.at(255, 255), 0x576000);
     // With A = 13 the figure is narrow: 2 units left of the centre are 26 pixels.
     EXPECT_TRUE(noise_like(first.at(255 - 30, 255)));
-    const std::vector<int> noise_1 = noise_of_frame(7, 1);
-    expect_frame(first, frames[0], &noise_1);
-    const std::vector<int> noise_80 = noise_of_frame(7, 80);
-    expect_frame(read_png(run.flip_capture(80)), frames[79], &noise_80);
     // In frame 137 two points come out otherwise when the steps are taken in single precision.
-    const std::vector<int> noise_137 = noise_of_frame(7, 137);
-    expect_frame(read_png(run.flip_capture(137)), frames[136], &noise_137);
+    for (int k : {1, 80, 137}) {
+        expect_same_picture(run, read_png(run.flip_capture(k)), expected_picture(frames[k - 1], noise_of_frame(7, k)),
+                            "frame-" + std::to_string(k));
+    }
 }
 
 TEST(MidiFractalShow, ThePhasesFollowTheShowTimeAcrossAWrapOfTheCounter) {
@@ -289,9 +304,15 @@ TEST(MidiFractalShow, ThePhasesFollowTheShowTimeAcrossAWrapOfTheCounter) {
         flips.insert(of_T[T].second);
     }
     EXPECT_EQ(of_T[827].first, last);
+    // A is 0 first in the 377th frame, at t = 18.849998474121094 (the f32 sum of the steps).
+    int first_zero = 0;
     for (const Frame& frame : frames) {
-        if (frame.A == 0) flips.insert(frame.k);
+        if (frame.A != 0) continue;
+        if (first_zero == 0) first_zero = frame.k;
+        flips.insert(frame.k);
     }
+    EXPECT_EQ(first_zero, 377);
+    EXPECT_EQ(frames[376].t, 18.849998474121094f);
     // 377 and 754: B follows cos t, so only column 255 is inside; 1131: B = A = 0, row 255 as well.
     for (int k : {377, 754, 1131}) {
         ASSERT_EQ(frames[k - 1].A, 0) << k;
@@ -306,9 +327,8 @@ TEST(MidiFractalShow, ThePhasesFollowTheShowTimeAcrossAWrapOfTheCounter) {
                                                       .set("TINYDESK_FLIPS", std::to_string(last + 20))
                                                       .set("TINYDESK_CAPTURE_FLIPS", flips_list(captured)));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
     // It ends by itself after the first frame with T above 826.
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_EQ(exit_reason(run), "end");
     EXPECT_TRUE(fs::exists(run.flip_capture(last)));
     EXPECT_FALSE(fs::exists(run.flip_capture(last + 1)));
 
@@ -317,27 +337,40 @@ TEST(MidiFractalShow, ThePhasesFollowTheShowTimeAcrossAWrapOfTheCounter) {
         SCOPED_TRACE("frame " + std::to_string(k) + ", T " + std::to_string(frame.T));
         EXPECT_EQ(!frame.lines.empty(), frame.T >= 394 && frame.T <= 664);
         EXPECT_EQ(frame.text, frame.T >= 666 && frame.T <= 825);
-        expect_frame(read_png(run.flip_capture(k)), frame);
+        expect_frame_over_some_noise(read_png(run.flip_capture(k)), frame);
     }
+    // With A = 0 and B not 0, column 255 is inside from top to bottom and all else is noise.
+    const Picture zero = read_png(run.flip_capture(377));
+    int wrong = 0;
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const bool right = x == 255 ? zero.at(x, y) == shown(inside_colour(x, y)) : noise_like(zero.at(x, y));
+            if (!right && ++wrong <= 5) ADD_FAILURE() << "frame 377: pixel (" << x << ", " << y << ")";
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+
     // The line figure's first frame: the show's very first line runs from
     // (51, -100) to (255, 255), then lines 1 and 2 with p = 150 and f = 0.
     const Frame& first_lines = frames[of_T[394].first - 1];
     ASSERT_EQ(first_lines.lines.size(), 256u);
-    EXPECT_EQ(first_lines.lines[0].x1, 51);
-    EXPECT_EQ(first_lines.lines[0].y1, -100);
-    EXPECT_EQ(first_lines.lines[0].x2, 255);
-    EXPECT_EQ(first_lines.lines[0].y2, 255);
-    EXPECT_EQ(first_lines.lines[1].x1, 105);
-    EXPECT_EQ(first_lines.lines[1].y1, 96);
-    EXPECT_EQ(first_lines.lines[1].x2, 435);
-    EXPECT_EQ(first_lines.lines[1].y2, 336);
-    EXPECT_EQ(first_lines.lines[2].x1, 51);
-    EXPECT_EQ(first_lines.lines[2].y1, 192);
-    EXPECT_EQ(first_lines.lines[2].x2, 545);
-    EXPECT_EQ(first_lines.lines[2].y2, 193);
+    const Line worked[] = {{51, -100, 255, 255}, {105, 96, 435, 336}, {51, 192, 545, 193}};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(first_lines.lines[i].x1, worked[i].x1) << "line " << i;
+        EXPECT_EQ(first_lines.lines[i].y1, worked[i].y1) << "line " << i;
+        EXPECT_EQ(first_lines.lines[i].x2, worked[i].x2) << "line " << i;
+        EXPECT_EQ(first_lines.lines[i].y2, worked[i].y2) << "line " << i;
+    }
     const Picture lined = read_png(run.flip_capture(first_lines.k));
     for (auto [x, y] : {std::pair{255, 255}, {105, 96}, {435, 336}, {51, 192}, {545, 193}}) {
         EXPECT_EQ(lined.at(x, y), shown(first_lines.line_colour)) << "(" << x << ", " << y << ")";
+    }
+    // From then on B is the last line's y2, between 105 and 405.
+    for (int k : flips) {
+        if (frames[k - 1].T >= 395) {
+            EXPECT_GE(frames[k - 1].B, 105) << k;
+            EXPECT_LE(frames[k - 1].B, 405) << k;
+        }
     }
 }
 
@@ -354,10 +387,8 @@ TEST(MidiFractalShow, WithoutTheTuneTheShowRunsSilently) {
     EXPECT_EQ(load->text("path"), data.tune());
     EXPECT_FALSE(load->flag("found"));
     EXPECT_EQ(run.first_event("movie_play"), nullptr);
-    ASSERT_NE(run.first_event("exit"), nullptr);
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "flip limit");
-    const std::vector<int> noise = noise_of_frame(1, 2);
-    expect_frame(read_png(run.flip_capture(2)), show(0, 2)[1], &noise);
+    EXPECT_EQ(exit_reason(run), "flip limit");
+    expect_same_picture(run, read_png(run.flip_capture(2)), expected_picture(show(0, 2)[1], noise_of_frame(1, 2)), "frame-2");
 }
 
 TEST(MidiFractalShow, TheTuneIsLoadedFirstAndPlayedOnceTheScreenIsOpen) {
@@ -377,19 +408,18 @@ TEST(MidiFractalShow, TheTuneIsLoadedFirstAndPlayedOnceTheScreenIsOpen) {
     ASSERT_NE(run.first_event("movie_play"), nullptr);
     EXPECT_EQ(run.first_event("movie_play")->number("number"), 0);
     // The music changes nothing on the screen.
-    const std::vector<int> noise = noise_of_frame(1, 2);
-    expect_frame(read_png(run.flip_capture(2)), show(0, 2)[1], &noise);
+    expect_same_picture(run, read_png(run.flip_capture(2)), expected_picture(show(0, 2)[1], noise_of_frame(1, 2)), "frame-2");
 }
 
 TEST(MidiFractalShow, WithoutItsScreenItEndsBeforeTheMusicStarts) {
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"screen"});
     DataHome data(true);
     RunResult run = run_program(TINYDESK_PROGRAM, Settings()
                                                       .set("XDG_DATA_HOME", data.path())
                                                       .set("TINYDESK_FAIL", "screen")
                                                       .set("TINYDESK_FLIPS", "3"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    EXPECT_EQ(exit_reason(run), "end");
     EXPECT_NE(run.first_event("movie_load"), nullptr);
     EXPECT_EQ(run.first_event("movie_play"), nullptr);
 }

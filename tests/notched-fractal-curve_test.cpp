@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 
@@ -104,39 +105,38 @@ TEST(NotchedFractalCurve, TheRecursionGivesTheWorkedPoints) {
 }
 
 TEST(NotchedFractalCurve, TheCurveStaysUntilTheCloseRequest) {
-    // Other input is ignored; the close request ends it.
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings().with_script(
-                                                      "at ms 5 mouse move 20 20\n"
-                                                      "at ms 6 mouse down 1\n"
-                                                      "at ms 7 key tap 30\n"
-                                                      "at ms 10 close\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* window = run.first_event("window_open");
-    ASSERT_NE(window, nullptr) << run.describe();
-    EXPECT_EQ(window->number("number"), 0);
-    EXPECT_EQ(window->number("width"), 800);
-    EXPECT_EQ(window->number("height"), 500);
-    EXPECT_EQ(window->text("title"), "Fractale");
-    EXPECT_EQ(window->text("flags"), "0x00C80001");
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
-    expect_the_curve(read_png(run.final_capture()));
+    // Other input is ignored; the close request ends it, and one made before
+    // the drawing is taken only once the whole curve is drawn.
+    for (const char* script : {"at ms 5 mouse move 20 20\n"
+                               "at ms 6 mouse down 1\n"
+                               "at ms 7 key tap 30\n"
+                               "at ms 10 close\n",
+                               "at ms 0 close\n"}) {
+        RunResult run = run_program(TINYDESK_PROGRAM, Settings().with_script(script));
+        ASSERT_EQ(run.exit_code, 0) << run.describe();
+        const LogEntry* window = run.first_event("window_open");
+        ASSERT_NE(window, nullptr) << run.describe();
+        EXPECT_EQ(window->number("number"), 0);
+        EXPECT_EQ(window->number("width"), 800);
+        EXPECT_EQ(window->number("height"), 500);
+        EXPECT_EQ(window->text("title"), "Fractale");
+        EXPECT_EQ(window->text("flags"), "0x00C80001");
+        EXPECT_EQ(exit_reason(run), "end") << script;
+        expect_the_curve(read_png(run.final_capture()));
+    }
 }
 
 TEST(NotchedFractalCurve, WithoutACloseRequestItWaitsForEver) {
     RunResult run = run_program(TINYDESK_PROGRAM);
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "endless wait");
+    EXPECT_EQ(exit_reason(run), "endless wait");
     expect_the_curve(read_png(run.final_capture()));
 }
 
 TEST(NotchedFractalCurve, AWindowThatCannotBeOpenedEndsItAtOnce) {
     // Had it gone on to wait, the run would end as an endless wait.
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window"});
     RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", "window"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
     EXPECT_EQ(run.first_event("window_open"), nullptr) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
     EXPECT_FALSE(std::filesystem::exists(run.final_capture()));
 }

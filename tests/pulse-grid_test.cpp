@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 
@@ -44,18 +45,6 @@ std::pair<int, std::pair<int, int>> first_frame_with_side(int wanted) {
                 if (side(i, j, 4 * (n - 1)) == wanted) return {n, {i, j}};
     return {0, {0, 0}};
 }
-
-void expect_same_picture(const Picture& actual, const Picture& expected, int frame) {
-    ASSERT_EQ(actual.width, 400);
-    ASSERT_EQ(actual.height, 400);
-    int wrong = 0;
-    for (int y = 0; y < 400; ++y)
-        for (int x = 0; x < 400; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << "frame " << frame << " pixel (" << x << ", " << y << ") is " << std::hex
-                              << actual.at(x, y) << " not " << expected.at(x, y);
-    EXPECT_EQ(wrong, 0) << "frame " << frame;
-}
 }  // namespace
 
 TEST(PulseGrid, TheFirstFrameShowsTheWorkedSquares) {
@@ -81,7 +70,7 @@ TEST(PulseGrid, TheFirstFrameShowsTheWorkedSquares) {
     EXPECT_EQ(frame.at(205, 204), 0);
     EXPECT_EQ(frame.at(194, 200), 0);
     EXPECT_EQ(frame.at(380, 380), 0);  // d = 0 leaves its cell black
-    expect_same_picture(frame, expected_frame(1), 1);
+    expect_same_picture(run, frame, expected_frame(1), "frame-1");
 }
 
 TEST(PulseGrid, EveryPixelOfTheFramesWithTheEdgeCaseSidesMatchesTheFormula) {
@@ -94,13 +83,12 @@ TEST(PulseGrid, EveryPixelOfTheFramesWithTheEdgeCaseSidesMatchesTheFormula) {
         ASSERT_GT(edge[wanted].first, 0) << "no frame has a side of " << wanted;
         frames.insert(edge[wanted].first);
     }
-    std::string list;
-    for (int n : frames) list += (list.empty() ? "" : ",") + std::to_string(n);
     RunResult run = run_program(TINYDESK_PROGRAM, Settings()
                                                       .set("TINYDESK_FLIPS", std::to_string(*frames.rbegin()))
-                                                      .set("TINYDESK_CAPTURE_FLIPS", list));
+                                                      .set("TINYDESK_CAPTURE_FLIPS", flip_list(frames)));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    for (int n : frames) expect_same_picture(read_png(run.flip_capture(n)), expected_frame(n), n);
+    for (int n : frames)
+        expect_same_picture(run, read_png(run.flip_capture(n)), expected_frame(n), "frame-" + std::to_string(n));
 
     // d = 1 lights (i, j) alone, d = -1 lights (i - 1, j - 1) alone.
     auto [one_frame, one] = edge[1];
@@ -127,18 +115,10 @@ TEST(PulseGrid, EveryPixelOfTheFramesWithTheEdgeCaseSidesMatchesTheFormula) {
 }
 
 TEST(PulseGrid, TheCloseRequestEndsTheProgramBeforeTheNextFrame) {
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings().with_script("at flip 2 close\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* exit = run.first_event("exit");
-    ASSERT_NE(exit, nullptr) << run.describe();
-    EXPECT_EQ(exit->text("reason"), "end");
+    const RunResult run = expect_scripted_end(TINYDESK_PROGRAM, Settings(), {"at flip 2 close\n", 2, "end"});
     // The frame shown last is the second: no third frame was drawn.
-    expect_same_picture(read_png(run.final_capture()), expected_frame(2), 2);
-    const LogEntry* window = run.first_event("window_open");
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->number("width"), 400);
-    EXPECT_EQ(window->number("height"), 400);
-    EXPECT_EQ(window->text("flags"), "0x00C80001");
+    expect_same_picture(run, read_png(run.final_capture()), expected_frame(2), "final");
+    expect_window(run, 400, 400, "0x00C80001");
 }
 
 TEST(PulseGrid, OtherEventsChangeNothing) {
@@ -147,14 +127,9 @@ TEST(PulseGrid, OtherEventsChangeNothing) {
                                                       .set("TINYDESK_CAPTURE_FLIPS", "3")
                                                       .with_script("at flip 1 resize 300 300\nat flip 1 mouse move 10 10\n"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    expect_same_picture(read_png(run.flip_capture(3)), expected_frame(3), 3);
+    expect_same_picture(run, read_png(run.flip_capture(3)), expected_frame(3), "frame-3");
 }
 
 TEST(PulseGrid, WithoutItsWindowOrScreenItEndsBeforeTheLoop) {
-    for (const char* missing : {"window", "screen"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", missing).set("TINYDESK_FLIPS", "5"));
-        EXPECT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window", "screen"});
 }

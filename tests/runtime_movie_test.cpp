@@ -1,8 +1,10 @@
-// The movie facility on the headless backend: where a Windows path leads,
-// what a missing file or a missing movie does, and what the log tells.
+// The movie facility, mostly on the headless backend: where a path leads and
+// which paths are refused, what a missing file or a missing movie does, what
+// the log tells, and the silence without a sound device.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "backend/backend.h"
 #include "headless_run.h"
 #include "journal.h"
 #include "tinydesk/movie.h"
@@ -41,6 +44,7 @@ protected:
     }
     void TearDown() override {
         release_movies();
+        stop_backend();
         journal_close();
         std::error_code ignored;
         fs::remove_all(folder_, ignored);
@@ -73,25 +77,41 @@ protected:
     fs::path folder_;
 };
 
-TEST_F(Movies, WindowsPathsLeadUnderTheDataFolder) {
+TEST_F(Movies, EveryPathLeadsUnderTheMediaFolder) {
     ASSERT_EQ(movie_init(), 1);
-    const std::string data = (folder_ / "data").string();
+    const std::string media = (folder_ / "data").string() + "/tinydesk";
     const std::string home = (folder_ / "home").string();
     struct Case {
         const char* path;
         std::string expected;
     };
     const std::vector<Case> cases = {
-        {"c:\\windows\\media\\onestop.mid", data + "/tinydesk/c/windows/media/onestop.mid"},
-        {"C:\\Windows\\Media\\OneStop.MID", data + "/tinydesk/c/Windows/Media/OneStop.MID"},
-        {"d:/music/a.mid", data + "/tinydesk/d/music/a.mid"},
-        {"e:tune.mid", data + "/tinydesk/e/tune.mid"},
-        {"c:\\", data + "/tinydesk/c"},
-        {"media\\tune.mid", "media/tune.mid"},
-        {"/usr/share/tune.mid", "/usr/share/tune.mid"},
+        {"c:\\windows\\media\\onestop.mid", media + "/c/windows/media/onestop.mid"},
+        {"C:\\Windows\\Media\\OneStop.MID", media + "/c/Windows/Media/OneStop.MID"},
+        {"d:/music/a.mid", media + "/d/music/a.mid"},
+        {"e:tune.mid", media + "/e/tune.mid"},
+        {"c:\\", media + "/c"},
+        {"c:\\\\media\\.\\tune.mid", media + "/c/media/tune.mid"},
+        {"media\\tune.mid", media + "/media/tune.mid"},
+        {"tune.mid", media + "/tune.mid"},
+        {"a..b\\...\\tune.mid", media + "/a..b/.../tune.mid"},  // only a whole ".." part is a step up
+        // Refused: each would reach outside the media folder.
+        {"c:\\..\\..\\etc\\passwd", ""},
+        {"c:\\windows\\..\\tune.mid", ""},
+        {"c:..\\tune.mid", ""},
+        {"..\\tune.mid", ""},
+        {"media/../../tune.mid", ""},
+        {"media\\..", ""},
+        {"/usr/share/tune.mid", ""},
+        {"\\tune.mid", ""},
+        {"\\\\server\\share\\tune.mid", ""},
     };
     for (const Case& c : cases) EXPECT_EQ(mapped(c.path), c.expected) << c.path;
-    // Without an absolute XDG_DATA_HOME, the data folder is in the home folder.
+    // A text ends at its first NUL: what follows it names nothing.
+    using namespace std::string_literals;
+    EXPECT_EQ(mapped("c:\\a\0\\..\\.."s), media + "/c/a");
+    EXPECT_EQ(mapped("c:\\..\0x"s), "");
+    // Without an absolute XDG_DATA_HOME, the media folder is in the home folder.
     for (const char* data_home : {"", "relative/data"}) {
         setenv("XDG_DATA_HOME", data_home, 1);
         EXPECT_EQ(mapped("c:\\windows\\media\\onestop.mid"), home + "/.local/share/tinydesk/c/windows/media/onestop.mid")
@@ -99,6 +119,27 @@ TEST_F(Movies, WindowsPathsLeadUnderTheDataFolder) {
     }
     unsetenv("XDG_DATA_HOME");
     EXPECT_EQ(mapped("c:\\a.mid"), home + "/.local/share/tinydesk/c/a.mid");
+}
+
+TEST_F(Movies, ARefusedPathMakesNoMovieEvenWhenItsFileIsThere) {
+    // Files just outside the media folder, where a step up or a rooted path would find them.
+    make_file(folder_ / "data/tune.mid");
+    make_file(folder_ / "tune.mid");
+    make_file(folder_ / "data/tinydesk/c/tune.mid");
+    ASSERT_EQ(movie_init(), 1);
+    EXPECT_EQ(movie_load(0, "c:\\..\\..\\tune.mid"), 0u);
+    EXPECT_EQ(movie_load(1, (folder_ / "tune.mid").string()), 0u);
+    EXPECT_EQ(movie_load(2, "c:\\media\\..\\tune.mid"), 0u);
+    movie_play(0, 0);
+    movie_play(1, 0);
+    movie_play(2, 0);
+    const auto entries = log();
+    ASSERT_EQ(entries.size(), 3u);
+    for (const auto& entry : entries) {
+        EXPECT_EQ(entry.event, "movie_load");
+        EXPECT_EQ(entry.text("path"), "");
+        EXPECT_FALSE(entry.flag("found"));
+    }
 }
 
 TEST_F(Movies, AFileThatIsThereMakesAMovieThatPlays) {
@@ -153,5 +194,24 @@ TEST_F(Movies, TheEndRoutineForgetsEveryMovie) {
     release_movies();
     movie_play(0, 0);
     for (const auto& entry : log()) EXPECT_NE(entry.event, "movie_play");
+}
+// Not headless: without a sound device the facility starts silent, says so
+// once on standard error, and makes no movies; the program is not stopped.
+TEST_F(Movies, WithoutASoundDeviceEveryMovieIsSilentAndSaidOnce) {
+    make_file(folder_ / "data/tinydesk/c/a.mid");
+    stop_backend();
+    setenv("TINYDESK_BACKEND", "sdl", 1);
+    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(movie_init(), 0);
+    EXPECT_EQ(movie_init(), 0);
+    EXPECT_EQ(movie_load(0, "c:\\a.mid"), 0u);
+    movie_play(0, 0);
+    const std::string said = testing::internal::GetCapturedStderr();
+    unsetenv("SDL_AUDIODRIVER");
+    setenv("TINYDESK_BACKEND", "headless", 1);
+    EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+    EXPECT_NE(said.find("no sound device"), std::string::npos) << said;
+    EXPECT_TRUE(log().empty());
 }
 }  // namespace

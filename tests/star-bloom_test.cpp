@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/arith.h"
@@ -127,18 +128,6 @@ Picture render(const Frame& frame, std::vector<int>* owner_out = nullptr) {
     return picture;
 }
 
-void expect_same_picture(const Picture& actual, const Picture& expected, int frame) {
-    ASSERT_EQ(actual.width, W) << "frame " << frame;
-    ASSERT_EQ(actual.height, H) << "frame " << frame;
-    int wrong = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << "frame " << frame << " pixel (" << x << ", " << y << ") is " << std::hex
-                              << actual.at(x, y) << " not " << expected.at(x, y);
-    EXPECT_EQ(wrong, 0) << "frame " << frame;
-}
-
 int first_frame(const std::vector<Frame>& frames, bool (*wanted)(const Frame&)) {
     for (std::size_t f = 1; f < frames.size(); ++f)
         if (wanted(frames[f])) return static_cast<int>(f);
@@ -166,20 +155,15 @@ TEST(StarBloom, FramesFollowTheReplayedStars) {
     }
     EXPECT_LE(edge["all spawned"], 277);
 
-    std::string list;
-    for (int f : wanted) list += (list.empty() ? "" : ",") + std::to_string(f);
     RunResult run = run_program(TINYDESK_PROGRAM, Settings()
                                                       .set("TINYDESK_SEED", std::to_string(seed))
                                                       .set("TINYDESK_FLIPS", std::to_string(*wanted.rbegin()))
-                                                      .set("TINYDESK_CAPTURE_FLIPS", list));
+                                                      .set("TINYDESK_CAPTURE_FLIPS", flip_list(wanted)));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* screen = run.first_event("screen_open");
-    ASSERT_NE(screen, nullptr) << run.describe();
-    EXPECT_EQ(screen->number("width"), W);
-    EXPECT_EQ(screen->number("height"), H);
-    EXPECT_FALSE(screen->flag("windowed"));
+    expect_screen(run, W, H, false);
 
-    for (int f : wanted) expect_same_picture(read_png(run.flip_capture(f)), render(frames[f]), f);
+    for (int f : wanted)
+        expect_same_picture(run, read_png(run.flip_capture(f)), render(frames[f]), "frame-" + std::to_string(f));
 
     // The colour is one integer: the pixels of a star whose red part passes
     // 0xFF show it with the carry in green (0xFF gives red 0x10, green 0x12).
@@ -204,17 +188,13 @@ TEST(StarBloom, FramesFollowTheReplayedStars) {
 TEST(StarBloom, EscapeEndsItAfterTheNextFramesFlipAndDelay) {
     const std::vector<Frame> frames = replay(6);
     for (const char* script : {"at flip 5 key down 1\n", "at flip 5 key tap 1\n"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_SEED", std::to_string(seed))
-                                                          .set("TINYDESK_FLIPS", "20")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "6,7")
-                                                          .with_script(script));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << script;
-        EXPECT_TRUE(std::filesystem::exists(run.flip_capture(6))) << script;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(7))) << script;
-        expect_same_picture(read_png(run.final_capture()), render(frames[6]), 6);
+        const RunResult run = expect_scripted_end(TINYDESK_PROGRAM,
+                                                  Settings()
+                                                      .set("TINYDESK_SEED", std::to_string(seed))
+                                                      .set("TINYDESK_FLIPS", "20")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "6,7"),
+                                                  {script, 6, "end"});
+        expect_same_picture(run, read_png(run.final_capture()), render(frames[6]), "final");
     }
     // Each frame waits for a vertical blank, then sleeps 16 ms, less than the
     // 16.7 ms between blanks: flip 6 comes at the 6th blank (100 ms) and the
@@ -225,20 +205,10 @@ TEST(StarBloom, EscapeEndsItAfterTheNextFramesFlipAndDelay) {
                                                       .set("TINYDESK_CAPTURE_FLIPS", "6")
                                                       .with_script("at flip 5 key down 1\n"));
     ASSERT_EQ(cut.exit_code, 0) << cut.describe();
-    ASSERT_NE(cut.first_event("exit"), nullptr) << cut.describe();
-    EXPECT_EQ(cut.first_event("exit")->text("reason"), "time limit");
+    EXPECT_EQ(exit_reason(cut), "time limit");
     EXPECT_TRUE(std::filesystem::exists(cut.flip_capture(6)));
 }
 
 TEST(StarBloom, WithoutItsScreenOrKeyboardItEndsBeforeTheLoop) {
-    for (const char* missing : {"screen", "keyboard"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FAIL", missing)
-                                                          .set("TINYDESK_FLIPS", "3")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "1"));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"screen", "keyboard"});
 }

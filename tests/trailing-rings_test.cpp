@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/arith.h"
@@ -18,16 +19,6 @@ using namespace tinydesk_test;
 
 namespace {
 constexpr int size = 400;
-
-// A disc of the context variant: 2r + 1 pixels across, a pixel in when its
-// centre lies strictly inside the circle of diameter 2r + 1.
-void disc(Picture& picture, int cx, int cy, int r, Colour colour) {
-    for (int y = cy - r; y <= cy + r; ++y)
-        for (int x = cx - r; x <= cx + r; ++x) {
-            const long long dx = 2LL * (x - cx), dy = 2LL * (y - cy), across = 2LL * r + 1;
-            if (dx * dx + dy * dy < across * across) picture.set(x, y, colour);
-        }
-}
 
 // The six disc centres of one trail step from its centre, turn and rounded radius.
 std::vector<std::pair<int, int>> ring(int X, int Y, float A, int RR) {
@@ -76,7 +67,7 @@ struct Rings {
             Y[g] = Y[g - 1];
             A[g] = A[g - 1];
             RR[g] = RR[g - 1];
-            for (auto [x, y] : ring(X[g], Y[g], A[g], RR[g])) disc(picture, x, y, 10, 255 - 8 * g);
+            for (auto [x, y] : ring(X[g], Y[g], A[g], RR[g])) context_disc(picture, x, y, 10, 255 - 8 * g);
         }
         return picture;
     }
@@ -89,19 +80,6 @@ std::uint32_t seed_with_still_first_period() {
         if (tinydesk::random_int(99) == 0 && tinydesk::random_int(99) == 0 && tinydesk::random_int(99) == 0) return seed;
     }
     return 0;
-}
-
-void expect_same_picture(const RunResult& run, const Picture& actual, const Picture& expected, const std::string& what) {
-    ASSERT_EQ(actual.width, expected.width) << what;
-    ASSERT_EQ(actual.height, expected.height) << what;
-    int wrong = 0;
-    for (int y = 0; y < expected.height; ++y)
-        for (int x = 0; x < expected.width; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
-                              << " not " << expected.at(x, y);
-    if (wrong > 0) write_png(run.directory / ("expected-" + what + ".png"), expected);
-    EXPECT_EQ(wrong, 0) << what;
 }
 }  // namespace
 
@@ -131,8 +109,8 @@ TEST(TrailingRings, WithStillSpeedsTheFirstFrameShowsTheWorkedRing) {
     const Picture frame = read_png(run.flip_capture(1));
     // Steps 30 to 2 still hold zeros: all at (0, 0), the last of them 255 - 16.
     Picture expected = make_picture(size, size, 0);
-    disc(expected, 0, 0, 10, 239);
-    for (auto [x, y] : worked) disc(expected, x, y, 10, 247);
+    context_disc(expected, 0, 0, 10, 239);
+    for (auto [x, y] : worked) context_disc(expected, x, y, 10, 247);
     for (auto [x, y] : worked) EXPECT_EQ(frame.at(x, y), 247) << "disc at " << x << ", " << y;
     expect_same_picture(run, frame, expected, "frame-1");
 }
@@ -152,12 +130,10 @@ TEST(TrailingRings, NewPeriodsStartInFrames1And100And199AndTheRadiusGlidesToItsT
     }
     EXPECT_EQ(rings.new_periods, std::vector<int>({1, 100, 199}));
 
-    std::string list;
-    for (int n : checked) list += (list.empty() ? "" : ",") + std::to_string(n);
     RunResult run = run_program(TINYDESK_PROGRAM, Settings()
                                                       .set("TINYDESK_SEED", std::to_string(seed))
                                                       .set("TINYDESK_FLIPS", std::to_string(checked.back()))
-                                                      .set("TINYDESK_CAPTURE_FLIPS", list));
+                                                      .set("TINYDESK_CAPTURE_FLIPS", flip_list(checked)));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     for (int n : checked)
         expect_same_picture(run, read_png(run.flip_capture(n)), expected[n], "frame-" + std::to_string(n));
@@ -173,7 +149,7 @@ TEST(TrailingRings, TheUnfilledTrailShowsAQuarterDiscUntilFrame30) {
         ASSERT_TRUE(frame.valid());
         // The 11 x 11 corner: the quarter disc in the colour of step k + 1, or black from frame 30.
         Picture corner = make_picture(11, 11, 0);
-        if (k < 30) disc(corner, 0, 0, 10, 255 - 8 * (k + 1));
+        if (k < 30) context_disc(corner, 0, 0, 10, 255 - 8 * (k + 1));
         int wrong = 0;
         for (int y = 0; y <= 10; ++y)
             for (int x = 0; x <= 10; ++x)
@@ -188,37 +164,13 @@ TEST(TrailingRings, TheUnfilledTrailShowsAQuarterDiscUntilFrame30) {
 }
 
 TEST(TrailingRings, OnlyTheCloseRequestEndsItBeforeTheNextFrame) {
-    struct Case {
-        const char* script;
-        int last_flip;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"at flip 2 close\n", 2, "end"},
-        {"at flip 1 resize 300 300\nat flip 1 mouse move 10 10\n", 4, "flip limit"},
-    };
-    for (const Case& c : cases) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FLIPS", "4")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                          .with_script(c.script));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), c.reason) << c.script;
-        EXPECT_TRUE(std::filesystem::exists(run.flip_capture(c.last_flip))) << c.script;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(c.last_flip + 1))) << c.script;
-    }
+    expect_scripted_ends(TINYDESK_PROGRAM, 4,
+                         {
+                             {"at flip 2 close\n", 2, "end"},
+                             {"at flip 1 resize 300 300\nat flip 1 mouse move 10 10\n", 4, "flip limit"},
+                         });
 }
 
 TEST(TrailingRings, WithoutItsWindowOrScreenItEndsBeforeTheLoop) {
-    for (const char* missing : {"window", "screen"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FAIL", missing)
-                                                          .set("TINYDESK_FLIPS", "5")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all"));
-        EXPECT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window", "screen"});
 }

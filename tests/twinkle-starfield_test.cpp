@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/random.h"
@@ -55,18 +56,6 @@ struct Field {
     }
 };
 
-void expect_same_picture(const RunResult& run, const Picture& actual, const Picture& expected, const std::string& what) {
-    ASSERT_EQ(actual.width, expected.width) << what;
-    ASSERT_EQ(actual.height, expected.height) << what;
-    int wrong = 0;
-    for (int y = 0; y < expected.height; ++y)
-        for (int x = 0; x < expected.width; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
-                              << " not " << expected.at(x, y);
-    if (wrong > 0) write_png(run.directory / ("expected-" + what + ".png"), expected);
-    EXPECT_EQ(wrong, 0) << what;
-}
 }  // namespace
 
 TEST(TwinkleStarfield, TheProjectionHasTheWorkedValues) {
@@ -107,10 +96,7 @@ TEST(TwinkleStarfield, TheFirstFramesFollowTheSeedsStars) {
                                                       .set("TINYDESK_FLIPS", "2")
                                                       .set("TINYDESK_CAPTURE_FLIPS", "1,2"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* screen = run.first_event("screen_open");
-    ASSERT_NE(screen, nullptr) << run.describe();
-    EXPECT_EQ(screen->number("width"), S);
-    EXPECT_EQ(screen->number("height"), S);
+    expect_screen(run, S, S, true);
 
     const Picture frame = read_png(run.flip_capture(1));
     ASSERT_TRUE(frame.valid());
@@ -130,37 +116,14 @@ TEST(TwinkleStarfield, TheFirstFramesFollowTheSeedsStars) {
 }
 
 TEST(TwinkleStarfield, OnlyTheCloseRequestEndsItAfterAFlip) {
-    struct Case {
-        const char* script;
-        int last_flip;
-        const char* reason;
-    };
-    const Case cases[] = {
-        {"at flip 2 close\n", 2, "end"},
-        {"at flip 1 resize 500 500\nat flip 1 mouse move 10 10\nat flip 2 mouse down 2\n", 4, "flip limit"},
-    };
-    for (const Case& c : cases) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FLIPS", "4")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                          .with_script(c.script));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), c.reason) << c.script;
-        EXPECT_TRUE(std::filesystem::exists(run.flip_capture(c.last_flip))) << c.script;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(c.last_flip + 1))) << c.script;
-    }
+    expect_scripted_ends(TINYDESK_PROGRAM, 4,
+                         {
+                             {"at flip 2 close\n", 2, "end"},
+                             {"at flip 1 resize 500 500\nat flip 1 mouse move 10 10\nat flip 2 mouse down 2\n", 4,
+                              "flip limit"},
+                         });
 }
 
 TEST(TwinkleStarfield, WithoutItsWindowOrScreenItEndsBeforeTheLoop) {
-    for (const char* missing : {"window", "screen"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FAIL", missing)
-                                                          .set("TINYDESK_FLIPS", "5")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all"));
-        EXPECT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window", "screen"});
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/arith.h"
@@ -70,17 +71,12 @@ struct Ribbon {
     }
 };
 
-void expect_same_picture(const RunResult& run, const Picture& actual, const Picture& expected, const std::string& what) {
-    ASSERT_EQ(actual.width, expected.width) << what;
-    ASSERT_EQ(actual.height, expected.height) << what;
-    int wrong = 0;
-    for (int y = 0; y < expected.height; ++y)
-        for (int x = 0; x < expected.width; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
-                              << " not " << expected.at(x, y);
-    if (wrong > 0) write_png(run.directory / ("expected-" + what + ".png"), expected);
-    EXPECT_EQ(wrong, 0) << what;
+// A run of `flips` flips, each captured, on a desktop of that mode.
+RunResult run_on_desktop(const std::string& desktop, int flips) {
+    return run_program(TINYDESK_PROGRAM, Settings()
+                                             .set("TINYDESK_DESKTOP", desktop)
+                                             .set("TINYDESK_FLIPS", std::to_string(flips))
+                                             .set("TINYDESK_CAPTURE_FLIPS", "all"));
 }
 }  // namespace
 
@@ -122,16 +118,9 @@ TEST(WaveRibbon, TheFirstTwoFramesFollowTheWorkedRows) {
     EXPECT_EQ(ribbon.v_start, -2);
     EXPECT_NEAR(ribbon.p, 98.75203f, 0.00001f);
 
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_DESKTOP", "1024x768x32")
-                                                      .set("TINYDESK_FLIPS", "2")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "1,2"));
+    const RunResult run = run_on_desktop("1024x768x32", 2);
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* window = run.first_event("window_open");
-    ASSERT_NE(window, nullptr) << run.describe();
-    EXPECT_EQ(window->number("width"), W);
-    EXPECT_EQ(window->number("height"), H);
-    EXPECT_EQ(window->text("flags"), "0x80C80001");
+    expect_window(run, W, H, "0x80C80001");
 
     const Picture frame = read_png(run.flip_capture(1));
     ASSERT_TRUE(frame.valid());
@@ -151,56 +140,26 @@ TEST(WaveRibbon, TheFirstTwoFramesFollowTheWorkedRows) {
 }
 
 TEST(WaveRibbon, OnlyTheRightButtonEndsItAfterAFlip) {
-    struct Case {
-        const char* script;
-        int last_flip;
-        const char* reason;
-    };
-    const Case cases[] = {
-        // Pressed after flip 3: seen by frame 4's examination, tested after its flip.
-        {"at flip 3 mouse down 2\n", 4, "end"},
-        // A click between two examinations still counts.
-        {"at flip 2 mouse down 2\nat flip 2 mouse up 2\n", 3, "end"},
-        // The close box, the left button and resizing do nothing.
-        {"at flip 1 close\nat flip 2 mouse down 1\nat flip 3 resize 640 480\n", 6, "flip limit"},
-    };
-    for (const Case& c : cases) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FLIPS", "6")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                          .with_script(c.script));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), c.reason) << c.script;
-        EXPECT_TRUE(std::filesystem::exists(run.flip_capture(c.last_flip))) << c.script;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(c.last_flip + 1))) << c.script;
-    }
+    expect_scripted_ends(TINYDESK_PROGRAM, 6,
+                         {
+                             // Pressed after flip 3: seen by frame 4's examination, tested after its flip.
+                             {"at flip 3 mouse down 2\n", 4, "end"},
+                             // A click between two examinations still counts.
+                             {"at flip 2 mouse down 2\nat flip 2 mouse up 2\n", 3, "end"},
+                             // The close box, the left button and resizing do nothing.
+                             {"at flip 1 close\nat flip 2 mouse down 1\nat flip 3 resize 640 480\n", 6, "flip limit"},
+                         });
 }
 
 TEST(WaveRibbon, TheWindowTakesTheDesktopsSize) {
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_DESKTOP", "800x600x32")
-                                                      .set("TINYDESK_FLIPS", "1")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "1"));
+    const RunResult run = run_on_desktop("800x600x32", 1);
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* window = run.first_event("window_open");
-    ASSERT_NE(window, nullptr) << run.describe();
-    EXPECT_EQ(window->number("width"), 800);
-    EXPECT_EQ(window->number("height"), 600);
+    expect_window(run, 800, 600, "0x80C80001");
     const Picture frame = read_png(run.flip_capture(1));
     EXPECT_EQ(frame.width, 800);
     EXPECT_EQ(frame.height, 600);
 }
 
 TEST(WaveRibbon, WithoutItsWindowOrScreenItEndsBeforeTheLoop) {
-    for (const char* missing : {"window", "screen"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_FAIL", missing)
-                                                          .set("TINYDESK_FLIPS", "5")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all"));
-        EXPECT_EQ(run.exit_code, 0) << run.describe();
-        ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-        EXPECT_EQ(run.first_event("exit")->text("reason"), "end") << missing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window", "screen"});
 }

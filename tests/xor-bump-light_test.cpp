@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/arith.h"
@@ -64,18 +65,6 @@ Picture expected_frame(int n) {
         }
     return picture;
 }
-
-void expect_same_picture(const Picture& actual, const Picture& expected, int frame) {
-    ASSERT_EQ(actual.width, W) << "frame " << frame;
-    ASSERT_EQ(actual.height, H) << "frame " << frame;
-    int wrong = 0;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << "frame " << frame << " pixel (" << x << ", " << y << ") is " << std::hex
-                              << actual.at(x, y) << " not " << expected.at(x, y);
-    EXPECT_EQ(wrong, 0) << "frame " << frame;
-}
 }  // namespace
 
 TEST(XorBumpLight, ItShowsExactly501FramesAndEndsByItself) {
@@ -89,22 +78,14 @@ TEST(XorBumpLight, ItShowsExactly501FramesAndEndsByItself) {
     EXPECT_TRUE(t > 50.0f);
 
     const std::vector<int> frames = {1, 2, 250, 501};
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_CAPTURE_FLIPS", "1,2,250,500-502"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
+    const RunResult run = expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_CAPTURE_FLIPS", "1,2,250,500-502"),
+                                              {"", 501, "end"});
     EXPECT_TRUE(std::filesystem::exists(run.flip_capture(500)));
-    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(501)));
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(502)));
-    const LogEntry* screen = run.first_event("screen_open");
-    ASSERT_NE(screen, nullptr);
-    EXPECT_EQ(screen->number("width"), W);
-    EXPECT_EQ(screen->number("height"), H);
-    EXPECT_FALSE(screen->flag("windowed"));
+    expect_screen(run, W, H, false);
 
     for (int n : frames) {
         const Picture shown = read_png(run.flip_capture(n));
-        expect_same_picture(shown, expected_frame(n), n);
+        expect_same_picture(run, shown, expected_frame(n), "frame-" + std::to_string(n));
         // Column 0 and row 0 are never drawn.
         for (int x = 0; x < W; ++x) ASSERT_EQ(shown.at(x, 0), 0) << "(" << x << ", 0) in frame " << n;
         for (int y = 0; y < H; ++y) ASSERT_EQ(shown.at(0, y), 0) << "(0, " << y << ") in frame " << n;
@@ -173,12 +154,5 @@ TEST(XorBumpLight, TheLightTableShowsItsWorkedValuesAsGreenLevels) {
 }
 
 TEST(XorBumpLight, WithoutItsScreenItEndsBeforeTheLoop) {
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_FAIL", "screen")
-                                                      .set("TINYDESK_FLIPS", "3")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "1"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("exit"), nullptr) << run.describe();
-    EXPECT_EQ(run.first_event("exit")->text("reason"), "end");
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1)));
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"screen"});
 }

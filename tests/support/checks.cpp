@@ -43,8 +43,13 @@ std::string exit_reason(const RunResult& run) {
 }
 
 void expect_ends_before_its_loop_without(const std::string& program, std::initializer_list<const char*> facilities) {
+    expect_ends_before_its_loop_without(program, facilities, Settings());
+}
+
+void expect_ends_before_its_loop_without(const std::string& program, std::initializer_list<const char*> facilities,
+                                         const Settings& settings) {
     for (const char* missing : facilities) {
-        RunResult run = run_program(program, Settings()
+        RunResult run = run_program(program, Settings(settings)
                                                  .set("TINYDESK_FAIL", missing)
                                                  .set("TINYDESK_FLIPS", "5")
                                                  .set("TINYDESK_CAPTURE_FLIPS", "all"));
@@ -52,6 +57,60 @@ void expect_ends_before_its_loop_without(const std::string& program, std::initia
         EXPECT_EQ(exit_reason(run), "end") << missing;
         EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << "a frame was shown without the " << missing;
     }
+}
+
+RunResult expect_scripted_end(const std::string& program, Settings settings, const ScriptedEnd& end) {
+    const bool flips_named =
+        std::any_of(settings.variables.begin(), settings.variables.end(), [](const auto& variable) {
+            return variable.first == "TINYDESK_CAPTURE_FLIPS" && !variable.second.empty();
+        });
+    if (!flips_named) settings.set("TINYDESK_CAPTURE_FLIPS", "all");
+    RunResult run = run_program(program, settings.with_script(end.script));
+    EXPECT_EQ(run.exit_code, 0) << end.script << "\n" << run.describe();
+    EXPECT_EQ(exit_reason(run), end.reason) << end.script;
+    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(end.last_flip)))
+        << end.script << "ended before showing flip " << end.last_flip;
+    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(end.last_flip + 1)))
+        << end.script << "went on after flip " << end.last_flip;
+    return run;
+}
+
+void expect_scripted_ends(const std::string& program, int flips, std::initializer_list<ScriptedEnd> cases) {
+    for (const ScriptedEnd& end : cases)
+        expect_scripted_end(program, Settings().set("TINYDESK_FLIPS", std::to_string(flips)), end);
+}
+
+void expect_window(const RunResult& run, int width, int height, const std::string& flags) {
+    const LogEntry* window = run.first_event("window_open");
+    ASSERT_NE(window, nullptr) << "the run opened no window\n" << run.describe();
+    EXPECT_EQ(window->number("width"), width);
+    EXPECT_EQ(window->number("height"), height);
+    EXPECT_EQ(window->text("flags"), flags);
+}
+
+void expect_screen(const RunResult& run, int width, int height, bool windowed) {
+    const LogEntry* screen = run.first_event("screen_open");
+    ASSERT_NE(screen, nullptr) << "the run opened no screen\n" << run.describe();
+    EXPECT_EQ(screen->number("width"), width);
+    EXPECT_EQ(screen->number("height"), height);
+    EXPECT_EQ(screen->flag("windowed"), windowed);
+}
+
+void context_disc(Picture& picture, int cx, int cy, int r, Colour colour) {
+    const long long across = 2LL * r + 1;
+    for (int y = std::max(cy - r, 0); y <= std::min(cy + r, picture.height - 1); ++y)
+        for (int x = std::max(cx - r, 0); x <= std::min(cx + r, picture.width - 1); ++x) {
+            const long long dx = 2LL * (x - cx), dy = 2LL * (y - cy);
+            if (dx * dx + dy * dy < across * across) picture.set(x, y, colour);
+        }
+}
+
+void single_state_disc(Picture& picture, int cx, int cy, int r, Colour colour) {
+    for (int y = std::max(cy - r + 1, 0); y <= std::min(cy + r, picture.height - 1); ++y)
+        for (int x = std::max(cx - r + 1, 0); x <= std::min(cx + r, picture.width - 1); ++x) {
+            const long long u = 2LL * (x - cx) - 1, v = 2LL * (y - cy) - 1;
+            if (u * u + v * v < 4LL * r * r) picture.set(x, y, colour);
+        }
 }
 
 }  // namespace tinydesk_test

@@ -21,5 +21,48 @@ std::string exit_reason(const RunResult& run);
 // Without each of these facilities (TINYDESK_FAIL) the program ends through
 // its end routine, exit code 0, before it shows a frame.
 void expect_ends_before_its_loop_without(const std::string& program, std::initializer_list<const char*> facilities);
+// The same, each run starting from these settings (a script answering a
+// dialog that comes first, say).
+void expect_ends_before_its_loop_without(const std::string& program, std::initializer_list<const char*> facilities,
+                                         const Settings& settings);
+
+// How a run should end: the script it is given, the last flip it shows and
+// the exit's reason ("end", "flip limit", ...).
+struct ScriptedEnd {
+    std::string script;
+    int last_flip = 0;
+    std::string reason;
+};
+
+// Runs the program with the settings and the script, every flip captured
+// unless the settings name the flips (they must then include the last flip
+// and the one after), and expects exit code 0, the reason, a capture of the
+// last flip and none of the next. The run is given back for further checks.
+RunResult expect_scripted_end(const std::string& program, Settings settings, const ScriptedEnd& end);
+
+// Each case in a run of its own, at most `flips` flips long.
+void expect_scripted_ends(const std::string& program, int flips, std::initializer_list<ScriptedEnd> cases);
+
+// The run opened a window of that size with these flags ("0x00C80001").
+void expect_window(const RunResult& run, int width, int height, const std::string& flags);
+// The run opened a screen of that size, in a window or full.
+void expect_screen(const RunResult& run, int width, int height, bool windowed);
+
+// "1,2,40": the flips as a TINYDESK_CAPTURE_FLIPS list, in their order.
+template <class Flips>
+std::string flip_list(const Flips& flips) {
+    std::string list;
+    for (int flip : flips) list += (list.empty() ? "" : ",") + std::to_string(flip);
+    return list;
+}
+
+// Filled circles as the two drawing variants draw them, for expected
+// pictures; pixels off the picture are left out. The context variant's disc is
+// 2r + 1 pixels across: a pixel is in when its centre lies strictly inside the
+// circle of diameter 2r + 1 around the centre pixel's centre.
+void context_disc(Picture& picture, int cx, int cy, int r, Colour colour);
+// The single-state variant's is 2r across: the pixels whose centres lie
+// strictly inside the circle of radius r around (cx + 1/2, cy + 1/2).
+void single_state_disc(Picture& picture, int cx, int cy, int r, Colour colour);
 
 }  // namespace tinydesk_test
