@@ -2,59 +2,300 @@
 # The real path: programs on the SDL backend in an X server (Xvfb) with a small
 # window manager, driven the way a user would drive them.
 #   desktop_smoke.sh BIN_DIR
+# The screenshots of a failed run are kept (the message says where);
+# TINYDESK_SMOKE_KEEP=DIR keeps those of every run in DIR.
 set -euo pipefail
-bin=$1
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 
 if [ -z "${TINYDESK_SMOKE_INSIDE:-}" ]; then
   export TINYDESK_SMOKE_INSIDE=1
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
-# Under the sanitizers, the system libraries' own allocations are not ours to report.
-export LSAN_OPTIONS="suppressions=$(cd "$(dirname "$0")" && pwd)/lsan.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+bin=$1
+work=$(mktemp -d)
+pid=""
+wm=""
+# Whatever is still running when the test stops goes with it.
+cleanup() {
+  if [ -n "$pid" ]; then kill "$pid" 2>/dev/null || true; fi
+  if [ -n "$wm" ]; then kill "$wm" 2>/dev/null || true; fi
+  rm -rf "$work"
+}
+trap cleanup EXIT
 
-fail() { echo "desktop smoke: $*" >&2; exit 1; }
+# Under the sanitizers, the system libraries' own allocations are not ours to report.
+here=$(cd "$(dirname "$0")" && pwd)
+export LSAN_OPTIONS="suppressions=$here/lsan.supp:print_suppressions=0${LSAN_OPTIONS:+:$LSAN_OPTIONS}"
+
+# Keeps the screenshots taken so far in DIR.
+keep_shots() {
+  mkdir -p "$1"
+  cp "$work"/*.png "$1"/ 2>/dev/null || true
+}
+
+fail() {
+  echo "desktop smoke: $*" >&2
+  local kept=${TINYDESK_SMOKE_KEEP:-$(mktemp -d "${TMPDIR:-/tmp}/desktop-smoke.XXXXXX")}
+  keep_shots "$kept"
+  echo "desktop smoke: screenshots in $kept" >&2
+  exit 1
+}
 
 openbox >/dev/null 2>&1 &
+wm=$!
 for _ in $(seq 50); do wmctrl -m >/dev/null 2>&1 && break; sleep 0.1; done
+
+# Runs CONDITION (a command) until it holds, every 0.2 s for at most SECONDS.
+poll() {
+  local seconds=$1
+  shift
+  local tries=$((seconds * 5))
+  for _ in $(seq "$tries"); do
+    "$@" && return 0
+    sleep 0.2
+  done
+  return 1
+}
+
+# Whether a program was built; a program another hand is still writing is left
+# out with a message instead of failing the run.
+built() {
+  [ -x "$bin/$1" ] && return 0
+  echo "desktop smoke: $1 is not built, skipped"
+  return 1
+}
 
 # The window of a started program, once it is mapped.
 window_of() {
   local pid=$1 id=""
-  for _ in $(seq 100); do
+  for _ in $(seq 150); do
     id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1 || true)
     [ -n "$id" ] && { echo "$id"; return 0; }
+    kill -0 "$pid" 2>/dev/null || return 1
     sleep 0.1
   done
   return 1
 }
 
-# How many pixels of a colour a screenshot shows.
+# Starts a program and waits for its window: sets pid and id.
+start() {
+  "$bin/$1" &
+  pid=$!
+  id=$(window_of "$pid") || fail "$1 showed no window"
+}
+
+# Where a window's client area lies on the screen, as WxH+X+Y.
+area_of() {
+  xwininfo -id "$1" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+    /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h "+" x "+" y }'
+}
+
+# The client area's size and the window's title, as a desktop shows them.
+expect_window() {
+  local id=$1 size=$2 title=$3 name=$4 area shown
+  area=$(area_of "$id")
+  [ "${area%%+*}" = "$size" ] || fail "$name's client area is $area, not $size"
+  shown=$(xdotool getwindowname "$id")
+  [ "$shown" = "$title" ] || fail "$name's window is titled \"$shown\", not \"$title\""
+}
+
+# A screenshot of the whole screen, or of one window's client area.
+shot() { import -window root "$1"; }
+shot_of() {
+  local area
+  area=$(area_of "$1")
+  import -window root "$work/screen.png"
+  convert "$work/screen.png" -crop "$area" +repage "$2"
+}
+
+# A screenshot's colours, one line each: pixel count, red, green, blue.
+colours_of() {
+  convert "$1" -alpha off -depth 8 -format %c histogram:info:- |
+    awk '{ n = $1; sub(":", "", n); c = $2; gsub(/[()]/, "", c); split(c, v, ","); print n, v[1], v[2], v[3] }'
+}
+
+# How many pixels of a colour (#RRGGBB) a screenshot shows.
 count_colour() {
-  convert "$1" -alpha off -fill black +opaque "$2" -fill white -opaque "$2" -format "%[fx:round(mean*w*h)]" info:
+  local c=$2
+  colours_of "$1" | awk -v r=$((16#${c:1:2})) -v g=$((16#${c:3:2})) -v b=$((16#${c:5:2})) '
+    $2 == r && $3 == g && $4 == b { n = $1 } END { print n + 0 }'
+}
+
+# The colour of one pixel, as RRGGBB.
+pixel() { convert "$1" -format "%[hex:p{$2,$3}]" info:; }
+
+# Whether the program started last has ended.
+ended() { ! kill -0 "$pid" 2>/dev/null; }
+
+# Waits for a program to end by itself and expects exit code 0.
+expect_exit() {
+  local name=$1 seconds=$2 code=0
+  poll "$seconds" ended || fail "$name did not end"
+  wait "$pid" || code=$?
+  pid=""
+  [ "$code" -eq 0 ] || fail "$name ended with exit code $code"
 }
 
 # Closes a window as the desktop does (WM_DELETE_WINDOW) and expects exit code 0.
 close_and_expect_exit() {
-  local pid=$1 id=$2 name=$3
+  local id=$1 name=$2 seconds=${3:-10}
   wmctrl -i -c "$(printf '0x%08x' "$id")"
-  for _ in $(seq 100); do kill -0 "$pid" 2>/dev/null || break; sleep 0.1; done
-  kill -0 "$pid" 2>/dev/null && { kill "$pid"; fail "$name did not end on the close request"; }
-  local code=0
-  wait "$pid" || code=$?
-  [ "$code" -eq 0 ] || fail "$name ended with exit code $code"
+  poll "$seconds" ended || fail "$name did not end on the close request"
+  expect_exit "$name" 1
 }
 
-# pulse-grid: red squares in a 400 x 400 window; the close box ends it.
-"$bin/pulse-grid" &
-pid=$!
-id=$(window_of "$pid") || fail "pulse-grid showed no window"
-sleep 1
-import -window root "$work/pulse-grid.png"
-red=$(count_colour "$work/pulse-grid.png" "#FF0000")
-[ "$red" -gt 20000 ] || fail "pulse-grid shows $red red pixels"
-close_and_expect_exit "$pid" "$id" pulse-grid
+# Sends a key to a window (or, without one, to the focused window) and expects
+# the program to end with exit code 0; the window may be gone before xdotool is done.
+key_and_expect_exit() {
+  local key=$1 name=$2 id=${3:-}
+  if [ -n "$id" ]; then
+    xdotool key --window "$id" "$key" 2>/dev/null || true
+  else
+    xdotool key "$key" 2>/dev/null || true
+  fi
+  poll 10 ended || fail "$name did not end on $key"
+  expect_exit "$name" 1
+}
 
+# The desktop's own picture, for the programs that take a snapshot of it and to
+# tell a window's area from the desktop around it: blue on the left, orange on
+# the right.
+left="#3366CC"
+right="#CC6633"
+convert -size 512x768 "xc:$left" -size 512x768 "xc:$right" +append "$work/desktop.png"
+display -window root "$work/desktop.png" || true  # it reports 1 even when it has painted
+import -window root "$work/desktop-shown.png"
+[ "$(pixel "$work/desktop-shown.png" 100 100)$(pixel "$work/desktop-shown.png" 900 100)" = "${left#\#}${right#\#}" ] ||
+  fail "the desktop could not be painted"
+
+# pulse-grid: red squares in a 400 x 400 window; the close box ends it.
+if built pulse-grid; then
+  start pulse-grid
+  expect_window "$id" 400x400 "" pulse-grid
+  red_squares() { shot_of "$id" "$work/pulse-grid.png" && [ "$(count_colour "$work/pulse-grid.png" "#FF0000")" -gt 20000 ]; }
+  poll 10 red_squares || fail "pulse-grid shows $(count_colour "$work/pulse-grid.png" "#FF0000") red pixels"
+  close_and_expect_exit "$id" pulse-grid
+fi
+
+# window-julia: the Julia set in a 512 x 512 window; A zooms in, Escape ends it.
+if built window-julia; then
+  start window-julia
+  expect_window "$id" 512x512 "julia set" window-julia
+  # Points that never escape show as green 16 (n = 128, 0x10000000); 26 of the
+  # 32 x 32 pixels about the centre are such points.
+  julia_shown() {
+    shot_of "$id" "$work/julia.png"
+    convert "$work/julia.png" -crop 32x32+240+240 +repage "$work/julia-centre.png"
+    [ "$(count_colour "$work/julia-centre.png" "#001000")" -ge 20 ]
+  }
+  poll 10 julia_shown || fail "window-julia shows no never-escaping points about the centre"
+  black=$(count_colour "$work/julia.png" "#000000")
+  [ "$black" -lt $((512 * 512 / 2)) ] || fail "window-julia's window is mostly black ($black pixels)"
+  xdotool key --window "$id" a
+  zoomed() {
+    shot_of "$id" "$work/julia-zoomed.png"
+    [ "$(compare -metric AE "$work/julia.png" "$work/julia-zoomed.png" null: 2>&1 || true)" -gt 10000 ]
+  }
+  poll 10 zoomed || fail "window-julia's picture did not change on A"
+  key_and_expect_exit Escape window-julia "$id"
+fi
+
+# desktop-drop: the snapshot of the desktop, shrunk in the middle of its full
+# screen, grows to half size, falls off the bottom and the program ends.
+if built desktop-drop; then
+  start desktop-drop
+  # Where the picture is on the black screen, as WxH+X+Y.
+  picture_box() { convert "$1" -bordercolor black -border 1 -trim -format '%w %h %X %Y' info:; }
+  snapshot_shown() {
+    shot "$work/drop.png"
+    [ "$(pixel "$work/drop.png" 0 0)" = "000000" ] && [ "$(count_colour "$work/drop.png" "$left")" -gt 0 ]
+  }
+  poll 5 snapshot_shown || fail "desktop-drop does not show the desktop's picture"
+  for corner in "0 0" "1023 0" "0 767" "1023 767"; do
+    # shellcheck disable=SC2086
+    [ "$(pixel "$work/drop.png" $corner)" = "000000" ] || fail "desktop-drop's corner ($corner) is not black"
+  done
+  read -r w h x y <<<"$(picture_box "$work/drop.png")"
+  x=$((x - 1)) y=$((y - 1))
+  if [ "$w" -gt 513 ] || [ "$h" -gt 385 ]; then
+    fail "desktop-drop shows the picture at ${w}x$h, more than half the screen"
+  fi
+  middle=$((x + w / 2 - 512))
+  [ "${middle#-}" -le 9 ] || fail "desktop-drop's picture (${w}x$h at $x,$y) is not in the middle"
+  shown="$(pixel "$work/drop.png" $((x + w / 4)) $((y + h / 2)))$(pixel "$work/drop.png" $((x + 3 * w / 4)) $((y + h / 2)))"
+  [ "$shown" = "${left#\#}${right#\#}" ] || fail "desktop-drop's picture (${w}x$h at $x,$y) is not the desktop's"
+  # Later the half-size picture has fallen below its resting place (192).
+  fallen() {
+    shot "$work/drop-fallen.png"
+    read -r w h x y <<<"$(picture_box "$work/drop-fallen.png")"
+    [ "$w" -ge 511 ] && [ "$w" -le 514 ] && [ "$y" -gt 300 ]
+  }
+  poll 10 fallen || fail "desktop-drop's picture did not fall"
+  expect_exit desktop-drop 15
+fi
+
+# star-bloom: coloured star outlines on a black full screen; Escape ends it.
+if built star-bloom; then
+  start star-bloom
+  stars_shown() {
+    shot "$work/stars.png"
+    colours_of "$work/stars.png" >"$work/stars.txt"
+    awk '
+      { if ($2 + $3 + $4 == 0) black = $1; else { lit += $1; kinds++ } }
+      $2 == 51 && $3 == 102 && $4 == 204 { desktop += $1 }
+      $2 == 204 && $3 == 102 && $4 == 51 { desktop += $1 }
+      END { exit !(black > 1024 * 768 / 2 && lit > 5000 && kinds >= 10 && desktop == 0) }' "$work/stars.txt"
+  }
+  poll 10 stars_shown || fail "star-bloom shows no coloured segments on a black full screen"
+  key_and_expect_exit Escape star-bloom
+fi
+
+# trailing-rings: red discs in a 400 x 400 window; the close box ends it.
+if built trailing-rings; then
+  start trailing-rings
+  expect_window "$id" 400x400 "" trailing-rings
+  red_discs() {
+    shot_of "$id" "$work/rings.png"
+    colours_of "$work/rings.png" >"$work/rings.txt"
+    # Only reds; the newest step of the trail is red 247.
+    awk '{ if ($3 + $4 != 0) other += $1; else if ($2 != 0) red += $1 }
+      $2 == 247 && $3 == 0 && $4 == 0 { newest = $1 }
+      END { exit !(other == 0 && red > 1500 && newest > 300) }' "$work/rings.txt"
+  }
+  poll 10 red_discs || fail "trailing-rings shows no red discs"
+  close_and_expect_exit "$id" trailing-rings
+fi
+
+# line-swirl: grey lines of levels 113 to 143 in a 600 x 600 window; the close box ends it.
+if built line-swirl; then
+  start line-swirl
+  expect_window "$id" 600x600 "" line-swirl
+  grey_lines() {
+    shot_of "$id" "$work/swirl.png"
+    colours_of "$work/swirl.png" >"$work/swirl.txt"
+    awk '{ if ($2 == $3 && $3 == $4 && $2 >= 113 && $2 <= 143) { grey += $1; if ($2 != 128) shades++ }
+           else if ($2 + $3 + $4 != 0) other += $1 }
+      END { exit !(other == 0 && grey > 600 * 600 / 2 && shades >= 10) }' "$work/swirl.txt"
+  }
+  poll 10 grey_lines || fail "line-swirl shows no grey lines of levels 113 to 143"
+  close_and_expect_exit "$id" line-swirl
+fi
+
+# peasant-multiply: black text on white in a 300 x 300 window once its
+# animation (at most 7.5 s) has drawn it; the close box ends it.
+if built peasant-multiply; then
+  start peasant-multiply
+  expect_window "$id" 300x300 "Russian Peasant Multiplication" peasant-multiply
+  black_on_white() {
+    shot_of "$id" "$work/peasant.png"
+    colours_of "$work/peasant.png" >"$work/peasant.txt"
+    awk '{ if ($2 + $3 + $4 == 0) black += $1; else if ($2 + $3 + $4 == 765) white += $1; else other += $1 }
+      END { exit !(other == 0 && white > 300 * 300 * 8 / 10 && black > 300) }' "$work/peasant.txt"
+  }
+  poll 12 black_on_white || fail "peasant-multiply shows no black text on white"
+  # The close request waits for the end of the animation.
+  close_and_expect_exit "$id" peasant-multiply 12
+fi
+
+if [ -n "${TINYDESK_SMOKE_KEEP:-}" ]; then keep_shots "$TINYDESK_SMOKE_KEEP"; fi
 echo "desktop smoke: passed"

@@ -257,8 +257,8 @@ TEST(MidiFractalShow, TheFirstFramesArePixelForPixelTheFractalOverItsNoise) {
     RunResult run = run_program(TINYDESK_PROGRAM, Settings()
                                                       .set("XDG_DATA_HOME", data.path())
                                                       .set("TINYDESK_SEED", "7")
-                                                      .set("TINYDESK_FLIPS", "137")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "1,80,137"));
+                                                      .set("TINYDESK_FLIPS", "258")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "1,80,137,258"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     const LogEntry* screen = run.first_event("screen_open");
     ASSERT_NE(screen, nullptr) << run.describe();
@@ -266,7 +266,7 @@ TEST(MidiFractalShow, TheFirstFramesArePixelForPixelTheFractalOverItsNoise) {
     EXPECT_EQ(screen->number("height"), 480);
     EXPECT_FALSE(screen->flag("windowed"));
 
-    const std::vector<Frame> frames = show(0, 137);
+    const std::vector<Frame> frames = show(0, 258);
     // The first frame: t = 0.05, A = 13, B = 255; frame 80 is mirrored on both axes.
     EXPECT_EQ(frames[0].t, 0.05f);
     EXPECT_EQ(frames[0].A, 13);
@@ -277,8 +277,9 @@ TEST(MidiFractalShow, TheFirstFramesArePixelForPixelTheFractalOverItsNoise) {
     EXPECT_EQ(first.at(255, 255), 0x576000);
     // With A = 13 the figure is narrow: 2 units left of the centre are 26 pixels.
     EXPECT_TRUE(noise_like(first.at(255 - 30, 255)));
-    // In frame 137 two points come out otherwise when the steps are taken in single precision.
-    for (int k : {1, 80, 137}) {
+    // Two points come out otherwise in frame 137 when the steps are taken in
+    // single precision, and in frame 258 when they are not stored as f32.
+    for (int k : {1, 80, 137, 258}) {
         expect_same_picture(run, read_png(run.flip_capture(k)), expected_picture(frames[k - 1], noise_of_frame(7, k)),
                             "frame-" + std::to_string(k));
     }

@@ -89,9 +89,19 @@ void draw_set_text_background(Colour background) {
 }
 
 void draw_set_pixel(int x, int y, Colour colour) {
-    if (!open() || !state.target->contains(x, y)) return;
-    store_pixel(state.target->at(x, y), pixel_from_colour(colour));
-    mark_changed();
+    PixelBuffer* picture = state.target;
+    if (picture == nullptr || !picture->contains(x, y)) return;
+    std::uint8_t* where = picture->at(x, y);
+    if (picture->bytes_per_pixel == 4) {
+        // One word, its fourth byte kept: programs set hundreds of thousands of pixels a frame.
+        std::uint32_t word;
+        std::memcpy(&word, where, 4);
+        word = (word & 0xFF000000u) | (pixel_from_colour(colour) & 0xFFFFFFu);
+        std::memcpy(where, &word, 4);
+    } else {
+        store_pixel(where, pixel_from_colour(colour));
+    }
+    if (state.window) state.window_dirty = true;
 }
 
 Colour draw_get_pixel(int x, int y) {
@@ -127,7 +137,7 @@ void shape_span(int y, int x0, int x1, std::uint32_t pixel) {
         for (int x = x0; x <= x1; ++x, where += 4) {
             std::uint32_t word;
             std::memcpy(&word, where, 4);
-            word = invert ? word ^ 0xFFFFFFu : (word & 0xFF000000u) | pixel;
+            word = invert ? word ^ 0xFFFFFFu : (word & 0xFF000000u) | (pixel & 0xFFFFFFu);
             std::memcpy(where, &word, 4);
         }
     } else {

@@ -6,14 +6,17 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 
+#include "backend/backend.h"
+#include "ending.h"
 #include "journal.h"
 
 namespace tinydesk {
@@ -29,22 +32,17 @@ std::map<int, std::unique_ptr<Movie>> movies;
 bool initialised = false;
 bool headless = false;
 bool audio_open = false;
-
-bool on_headless_backend() {
-    const char* name = std::getenv("TINYDESK_BACKEND");
-    return name != nullptr && std::strcmp(name, "headless") == 0;
-}
+bool told_silent = false;
 
 // Programs go on without sound; the user hears of it once.
 void say_silent(const char* why) {
-    static bool told = false;
-    if (told) return;
-    told = true;
+    if (told_silent) return;
+    told_silent = true;
     std::fprintf(stderr, "tinydesk: no sound device (%s); movies play in silence\n", why);
 }
 
-// Where the Windows drives of the programs' files live.
-std::string drive_folder() {
+// The one folder that every movie's file lies under.
+std::string media_folder() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
     if (data_home != nullptr && data_home[0] == '/') return std::string(data_home) + "/tinydesk";
     const char* home = std::getenv("HOME");
@@ -55,25 +53,39 @@ std::string drive_folder() {
     return std::string(home) + "/.local/share/tinydesk";
 }
 
-// The rule told in movie.h.
+// The rule told in movie.h: the file under the media folder that a path
+// names, or empty when the path is refused.
 std::string local_path(const Text& path) {
-    std::string result = path;
-    for (char& c : result) {
-        if (c == '\\') c = '/';
+    // A text ends at its first NUL byte, and so does the file's name.
+    std::string rest = path.c_str();
+    std::replace(rest.begin(), rest.end(), '\\', '/');
+    std::string mapped = media_folder();
+    if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
+        mapped += '/';
+        mapped += static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0])));
+        rest.erase(0, 2);
+    } else if (!rest.empty() && rest[0] == '/') {
+        // Rooted without a drive: no folder of ours, and never the Linux root.
+        return {};
     }
-    const bool has_drive = result.size() >= 2 && std::isalpha(static_cast<unsigned char>(result[0])) && result[1] == ':';
-    if (!has_drive) return result;
-    const char drive = static_cast<char>(std::tolower(static_cast<unsigned char>(result[0])));
-    std::string rest = result.substr(2);
-    rest.erase(0, rest.find_first_not_of('/'));
-    std::string mapped = drive_folder() + "/" + drive;
-    if (!rest.empty()) mapped += "/" + rest;
+    std::size_t begin = 0;
+    while (begin <= rest.size()) {
+        const std::size_t end = std::min(rest.find('/', begin), rest.size());
+        const std::string_view part(rest.data() + begin, end - begin);
+        // A step up could leave the media folder.
+        if (part == "..") return {};
+        if (!part.empty() && part != ".") {
+            mapped += '/';
+            mapped += part;
+        }
+        begin = end + 1;
+    }
     return mapped;
 }
 
 bool readable_file(const std::string& path) {
     struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
+    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
 }
 
 void free_movie(int number) {
@@ -108,7 +120,7 @@ bool open_audio() {
 int movie_init() {
     if (initialised) return headless || audio_open ? 1 : 0;
     initialised = true;
-    headless = on_headless_backend();
+    headless = backend().headless();
     if (headless) return 1;
     audio_open = open_audio();
     return audio_open ? 1 : 0;
@@ -124,7 +136,7 @@ Handle movie_load(int number, const Text& path) {
         journal("movie_load", {{"number", number}, {"path", movie->path}, {"found", found}});
         if (!found) return 0;
     } else {
-        if (!audio_open) return 0;
+        if (!audio_open || movie->path.empty()) return 0;
         movie->music = Mix_LoadMUS(movie->path.c_str());
         if (movie->music == nullptr) return 0;
     }
@@ -155,6 +167,7 @@ void release_movies() {
     }
     audio_open = false;
     initialised = false;
+    told_silent = false;
 }
 
 }  // namespace tinydesk

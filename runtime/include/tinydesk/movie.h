@@ -4,19 +4,22 @@
 // General MIDI sound font TimGM6mb (/usr/share/sounds/sf2/TimGM6mb.sf2), or
 // the sound fonts named by SDL_SOUNDFONTS when it is set.
 //
-// Windows paths: a path that starts with a drive letter and a colon, such as
-// "c:\windows\media\onestop.mid", names a file under $XDG_DATA_HOME/tinydesk
-// (~/.local/share/tinydesk when XDG_DATA_HOME is unset or not absolute): the
-// drive letter, lower-cased, becomes the first folder and every backslash a
-// slash, so that file is ~/.local/share/tinydesk/c/windows/media/onestop.mid.
-// Any other path has its backslashes turned into slashes and is used as it is.
+// Paths: every movie's file lies under one media folder, $XDG_DATA_HOME/tinydesk
+// (~/.local/share/tinydesk when XDG_DATA_HOME is unset or not absolute).
+// Backslashes and slashes both separate a path's folders; a leading drive
+// letter and colon becomes the first folder, lower-cased; empty and "."
+// parts are dropped. So "c:\windows\media\onestop.mid" is the file
+// ~/.local/share/tinydesk/c/windows/media/onestop.mid, and "tune.mid" is
+// ~/.local/share/tinydesk/tune.mid. A path with a ".." part, or one that is
+// rooted without a drive ("\tune.mid", "/usr/share/tune.mid"), names no file
+// and makes no movie: no path reaches outside the media folder.
 //
 // A file that is missing or cannot be played makes no movie: playing it does
 // nothing and the program runs on in silence. Without a sound device every
 // movie is silent, said once on standard error. The headless backend never
 // opens a sound device: a file that can be read counts as found, and the log
-// tells each load (number, mapped path, found) and each play of a movie that
-// exists.
+// tells each load (number, mapped path, empty when refused, found) and each
+// play of a movie that exists.
 #pragma once
 
 #include "tinydesk/types.h"
