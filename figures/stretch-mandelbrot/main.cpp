@@ -72,7 +72,8 @@ __attribute__((target("avx"))) void column_inside_avx() {
     }
 }
 
-const bool have_avx = __builtin_cpu_supports("avx");
+// Asked before main, the processor's features must be read first.
+const bool have_avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 // Which pixels of column x, at cr, are inside.
 void column_inside() {

@@ -114,7 +114,8 @@ __attribute__((target("avx"))) void column_counts_avx() {
     }
 }
 
-const bool have_avx = __builtin_cpu_supports("avx");
+// Asked before main, the processor's features must be read first.
+const bool have_avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
 
 void column_counts() {
     if (have_avx) {
