@@ -144,17 +144,24 @@ close_and_expect_exit() {
   expect_exit "$name" 1
 }
 
-# Sends a key to a window (or, without one, to the focused window) and expects
-# the program to end with exit code 0; the window may be gone before xdotool is done.
+# Types a key as the keyboard does (XTEST), into a window given focus first or
+# else into the focused window. Sent to a named window instead (xdotool key
+# --window), a key that ends the program can stay down in the X server when the
+# window goes before the release is sent, and the next program finds it held.
+press() {
+  local id=$1 key=$2
+  if [ -n "$id" ]; then timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null || true; fi
+  xdotool key "$key"
+}
+
+# Types a key and expects the program to end with exit code 0.
 key_and_expect_exit() {
   local key=$1 name=$2 id=${3:-}
-  if [ -n "$id" ]; then
-    xdotool key --window "$id" "$key" 2>/dev/null || true
-  else
-    xdotool key "$key" 2>/dev/null || true
-  fi
+  press "$id" "$key"
   poll 10 ended || fail "$name did not end on $key"
   expect_exit "$name" 1
+  # Nothing stays held for the next program, whatever went wrong on the way.
+  xdotool keyup "$key"
 }
 
 # The desktop's own picture, for the programs that take a snapshot of it and to
@@ -191,7 +198,7 @@ if built window-julia; then
   poll 10 julia_shown || fail "window-julia shows no never-escaping points about the centre"
   black=$(count_colour "$work/julia.png" "#000000")
   [ "$black" -lt $((512 * 512 / 2)) ] || fail "window-julia's window is mostly black ($black pixels)"
-  xdotool key --window "$id" a
+  press "$id" a
   zoomed() {
     shot_of "$id" "$work/julia-zoomed.png"
     [ "$(compare -metric AE "$work/julia.png" "$work/julia-zoomed.png" null: 2>&1 || true)" -gt 10000 ]

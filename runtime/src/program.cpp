@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "backend/backend.h"
+#include "draw_state.h"
 #include "ending.h"
 #include "journal.h"
 #include "window_record.h"
@@ -51,6 +52,8 @@ void ProgramEnd() { end_program("end"); }
 
 void runtime_delay(int ms) {
     if (ms < 0) ms = 0;
+    // What a drawing on a window has changed so far shows during the pause.
+    draw_show_window_changes();
     auto& clock = backend();
     clock.sleep_until(clock.now() + static_cast<Ticks>(ms) * ticks_per_ms);
 }

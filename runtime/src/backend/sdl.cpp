@@ -578,6 +578,7 @@ private:
             // Some window managers tell the frame's size only once it is on view.
             if (!centred && borders != frame_of(sdl)) borders = place_frame(sdl, window.x, window.y);
             if (window.flags & window_maximized) SDL_MaximizeWindow(sdl);
+            if (window.flags & window_popup) fit_frame_to_desktop(sdl, window, centred);
         }
         // The window manager may not have moved it yet: a later move event tells the rest.
         if (centred) {
@@ -587,6 +588,24 @@ private:
             window.y += borders.top;
         }
         return sdl;
+    }
+
+    // A pop-up window as large as the screen: the whole frame, caption included,
+    // fits the desktop's usable area, so the client area comes out smaller.
+    static void fit_frame_to_desktop(SDL_Window* sdl, WindowRecord& window, bool centred) {
+        int top = 0, left = 0, bottom = 0, right = 0;
+        SDL_Rect usable{};
+        if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0 ||
+            SDL_GetDisplayUsableBounds(0, &usable) != 0) {
+            return;
+        }
+        const int width = std::min(window.width, usable.w - left - right);
+        const int height = std::min(window.height, usable.h - top - bottom);
+        if (width <= 0 || height <= 0 || (width == window.width && height == window.height)) return;
+        window.width = width;
+        window.height = height;
+        SDL_SetWindowSize(sdl, width, height);
+        if (centred) SDL_SetWindowPosition(sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
     }
 
     struct Borders {
