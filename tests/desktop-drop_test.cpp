@@ -9,7 +9,9 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 
@@ -57,25 +59,9 @@ Picture expected_frame(const Quad& quad, int W, int H, const std::function<Colou
     return picture;
 }
 
-void expect_same(const Picture& actual, const Picture& expected, const std::string& what) {
-    ASSERT_EQ(actual.width, expected.width) << what;
-    ASSERT_EQ(actual.height, expected.height) << what;
-    int wrong = 0;
-    for (int y = 0; y < actual.height; ++y)
-        for (int x = 0; x < actual.width; ++x)
-            if (actual.at(x, y) != expected.at(x, y) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") is " << std::hex << actual.at(x, y)
-                              << " not " << expected.at(x, y);
-    EXPECT_EQ(wrong, 0) << what;
-}
-
 void expect_frame(const RunResult& run, int k, int W, int H, const std::function<Colour(int, int)>& desktop = test_pattern) {
-    expect_same(read_png(run.flip_capture(k)), expected_frame(frame_quad(k, W, H), W, H, desktop), "frame " + std::to_string(k));
-}
-
-std::string exit_reason(const RunResult& run) {
-    const LogEntry* exit = run.first_event("exit");
-    return exit ? exit->text("reason") : "(no exit)";
+    expect_same_picture(run, read_png(run.flip_capture(k)), expected_frame(frame_quad(k, W, H), W, H, desktop),
+                        "frame-" + std::to_string(k));
 }
 }  // namespace
 
@@ -88,16 +74,12 @@ TEST(DesktopDrop, OnA1024x768DesktopThePictureGrowsRestsShakesFallsAndEnds) {
     EXPECT_EQ(last_frame(768) - 32, 144);
     EXPECT_EQ(frame_quad(last_frame(768), 1024, 768).y, 764);
 
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_FLIPS", "1000")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "1,2,16,30,31,32,33,34,35,175,176,177"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "end");
-    const LogEntry* screen = run.first_event("screen_open");
-    ASSERT_NE(screen, nullptr) << run.describe();
-    EXPECT_EQ(screen->number("width"), 1024);
-    EXPECT_EQ(screen->number("height"), 768);
-    EXPECT_FALSE(screen->flag("windowed"));
+    // The last frame shows the picture's top edge 4 pixels above the bottom; there is no frame after it.
+    const RunResult run = expect_scripted_end(
+        TINYDESK_PROGRAM,
+        Settings().set("TINYDESK_FLIPS", "1000").set("TINYDESK_CAPTURE_FLIPS", "1,2,16,30,31,32,33,34,35,175,176,177"),
+        {"", 176, "end"});
+    expect_screen(run, 1024, 768, false);
 
     // 32 x 24 at (496, 372), every pixel the desktop's pixel (32 i + 16, 32 j + 16).
     const Picture first = read_png(run.flip_capture(1));
@@ -106,20 +88,13 @@ TEST(DesktopDrop, OnA1024x768DesktopThePictureGrowsRestsShakesFallsAndEnds) {
     EXPECT_EQ(first.at(495, 372), 0);
     EXPECT_EQ(first.at(528, 395), 0);
     for (int k : {1, 2, 16, 30, 31, 32, 33, 34, 35, 175, 176}) expect_frame(run, k, 1024, 768);
-    // The last frame shows the picture's top edge 4 pixels above the bottom; there is no frame after it.
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(177)));
-    expect_same(read_png(run.final_capture()), read_png(run.flip_capture(176)), "final picture");
+    expect_same_picture(run, read_png(run.final_capture()), read_png(run.flip_capture(176)), "final-picture");
 }
 
 TEST(DesktopDrop, EscapeHeldFromTheStartEndsItAfterTheFirstFrame) {
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_FLIPS", "100")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                      .with_script("at flip 0 key down 1\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "end");
+    const RunResult run =
+        expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_FLIPS", "100"), {"at flip 0 key down 1\n", 1, "end"});
     expect_frame(run, 1, 1024, 768);
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(2)));
 }
 
 TEST(DesktopDrop, OnAnOddSizedDesktopTheHalvesTruncate) {
@@ -150,23 +125,19 @@ TEST(DesktopDrop, OnAPortraitDesktopTheFallEndsByTheHeightAlone) {
     ASSERT_TRUE(write_png(image, desktop));
     const int last = last_frame(H);
     EXPECT_EQ(frame_quad(last, W, H).y, 316);
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_DESKTOP", "200x320x32")
-                                                      .set("TINYDESK_DESKTOP_IMAGE", image.string())
-                                                      .set("TINYDESK_FLIPS", "1000")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "1,31," + std::to_string(last) + "," +
-                                                                                           std::to_string(last + 1)));
+    const RunResult run = expect_scripted_end(TINYDESK_PROGRAM,
+                                              Settings()
+                                                  .set("TINYDESK_DESKTOP", "200x320x32")
+                                                  .set("TINYDESK_DESKTOP_IMAGE", image.string())
+                                                  .set("TINYDESK_FLIPS", "1000")
+                                                  .set("TINYDESK_CAPTURE_FLIPS", flip_list(std::vector{1, 31, last, last + 1})),
+                                              {"", last, "end"});
     std::filesystem::remove(image);
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "end");
     auto pixel = [&](int x, int y) { return desktop.at(x, y); };
     for (int k : {1, 31, last}) expect_frame(run, k, W, H, pixel);
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(last + 1)));
 }
 
 TEST(DesktopDrop, WithoutItsScreenItEndsBeforeTheLoop) {
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", "screen").set("TINYDESK_FLIPS", "5"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "end");
+    const RunResult run = expect_end_before_the_loop_without(TINYDESK_PROGRAM, "screen");
     EXPECT_EQ(run.first_event("screen_open"), nullptr);
 }

@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 #include "tinydesk/random.h"
@@ -99,11 +100,6 @@ void expect_frame(const Picture& picture, const Game& game, int frame) {
     EXPECT_EQ(wrong, 0) << "frame " << frame << ", head at " << game.snake[0].first << "," << game.snake[0].second;
 }
 
-std::string exit_reason(const RunResult& run) {
-    const LogEntry* exit = run.first_event("exit");
-    return exit ? exit->text("reason") : "(no exit)";
-}
-
 // Plays the keys in the model and in the program with the same seed and
 // compares every frame; answers the model after the last frame.
 Game play(std::uint32_t seed, const std::map<int, std::string>& typed, int frames, RunResult* ran = nullptr) {
@@ -156,10 +152,7 @@ TEST(DigitKeySnake, TheDigitsSteerByTheDirectionTableAndOtherTextsTurnNothing) {
     const Game game = play(1, typed, 16, &run);
     EXPECT_EQ(exit_reason(run), "end");
     EXPECT_EQ(game.dir, 0);
-    const LogEntry* window = run.first_event("window_open");
-    ASSERT_NE(window, nullptr);
-    EXPECT_EQ(window->text("title"), "Slither");
-    EXPECT_EQ(window->text("flags"), "0x00C80000");
+    expect_window(run, 640, 480, "0x00C80000", "Slither");
 }
 
 TEST(DigitKeySnake, AOneCellSnakeMayReverse) {
@@ -212,9 +205,5 @@ TEST(DigitKeySnake, TheCloseBoxDoesNothing) {
 }
 
 TEST(DigitKeySnake, WithoutItsWindowScreenOrKeyboardItEndsBeforeTheLoop) {
-    for (const char* missing : {"window", "screen", "keyboard"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", missing).set("TINYDESK_FLIPS", "5"));
-        EXPECT_EQ(run.exit_code, 0) << run.describe();
-        EXPECT_EQ(exit_reason(run), "end") << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window", "screen", "keyboard"});
 }

@@ -5,7 +5,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <map>
 #include <numbers>
 #include <string>
@@ -88,22 +87,12 @@ int count_colour(const Picture& picture, Colour colour) {
         for (int x = 0; x < picture.width; ++x) n += picture.at(x, y) == colour;
     return n;
 }
-
-std::string flips_list(const std::vector<int>& flips) {
-    std::string list;
-    for (int n : flips) list += (list.empty() ? "" : ",") + std::to_string(n);
-    return list;
-}
 }  // namespace
 
 TEST(FractalTreeBloom, TheFirstFramesHoldTheWorkedSegments) {
     RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FLIPS", "2").set("TINYDESK_CAPTURE_FLIPS", "1,2"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* screen = run.first_event("screen_open");
-    ASSERT_NE(screen, nullptr) << run.describe();
-    EXPECT_EQ(screen->number("width"), 1024);
-    EXPECT_EQ(screen->number("height"), 768);
-    EXPECT_FALSE(screen->flag("windowed"));
+    expect_screen(run, 1024, 768, false);
 
     Tree tree(1024, 768);
     const Colour first = tree.frame();
@@ -137,7 +126,7 @@ TEST(FractalTreeBloom, TheColourWalksFromYellowToRedAndBack) {
     RunResult run = run_program(TINYDESK_PROGRAM, Settings()
                                                       .set("TINYDESK_DESKTOP", "320x200x32")
                                                       .set("TINYDESK_FLIPS", "511")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", flips_list(flips)));
+                                                      .set("TINYDESK_CAPTURE_FLIPS", flip_list(flips)));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     const std::map<int, Colour> walk = {{1, 65279}, {255, 255}, {256, 511}, {510, 65535}, {511, 65279}};
     Tree tree(320, 200);
@@ -163,7 +152,7 @@ TEST(FractalTreeBloom, TheRatioStartsAgainOnlyBelowItsLeast) {
     RunResult run = run_program(TINYDESK_PROGRAM, Settings()
                                                       .set("TINYDESK_DESKTOP", "64x40x32")
                                                       .set("TINYDESK_FLIPS", "2143")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", flips_list(flips)));
+                                                      .set("TINYDESK_CAPTURE_FLIPS", flip_list(flips)));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     for (int flip = 1; flip <= 2143; ++flip) {
         const double ratio = tree.ratio;
@@ -181,31 +170,17 @@ TEST(FractalTreeBloom, TheRatioStartsAgainOnlyBelowItsLeast) {
 }
 
 TEST(FractalTreeBloom, ATypedCharacterEndsItAfterTheFrameOfItsRelease) {
-    struct Case {
-        const char* script;
-        const char* reason;
-        int last_flip;
-    };
     // A tap at flip 3 is seen down after flip 3 and let go after flip 4.
-    const Case cases[] = {
-        {"at flip 3 key tap 30\n", "end", 4},       // A
-        {"at flip 3 key tap 1\n", "end", 4},        // Escape types a character
-        {"at flip 3 key tap 57\n", "end", 4},       // Space
-        {"at flip 3 key tap 42\n", "flip limit", 8},  // Shift alone types nothing
-        {"at flip 3 key tap 28\n", "flip limit", 8},  // nor Return
-        {"at flip 3 key tap 200\n", "flip limit", 8}, // nor an arrow
+    const ScriptedEnd cases[] = {
+        {"at flip 3 key tap 30\n", 4, "end"},         // A
+        {"at flip 3 key tap 1\n", 4, "end"},          // Escape types a character
+        {"at flip 3 key tap 57\n", 4, "end"},         // Space
+        {"at flip 3 key tap 42\n", 8, "flip limit"},  // Shift alone types nothing
+        {"at flip 3 key tap 28\n", 8, "flip limit"},  // nor Return
+        {"at flip 3 key tap 200\n", 8, "flip limit"}, // nor an arrow
     };
-    for (const Case& c : cases) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_DESKTOP", "32x24x32")
-                                                          .set("TINYDESK_FLIPS", "8")
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                          .with_script(c.script));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        EXPECT_EQ(exit_reason(run), c.reason) << c.script;
-        EXPECT_TRUE(std::filesystem::exists(run.flip_capture(c.last_flip))) << c.script;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(c.last_flip + 1))) << c.script;
-    }
+    for (const ScriptedEnd& end : cases)
+        expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_DESKTOP", "32x24x32").set("TINYDESK_FLIPS", "8"), end);
 }
 
 TEST(FractalTreeBloom, WithoutScreenOrKeyboardItEndsBeforeTheLoop) {

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cmath>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 
@@ -46,10 +46,9 @@ int escape_count(const View& view, int x, int y) {
 }
 
 // n to the fourth in single precision, written straight into the X8R8G8B8
-// buffer: bits 24 to 31 join green.
+// buffer.
 Colour shown(int n) {
-    const auto value = static_cast<std::int32_t>(static_cast<float>(static_cast<double>(n) * n * n * n));
-    return (value & 0xFF) | (((value >> 8) | (value >> 24)) & 0xFF) << 8 | (value & 0xFF0000);
+    return drawn_colour(static_cast<std::int32_t>(static_cast<float>(static_cast<double>(n) * n * n * n)));
 }
 
 std::vector<int> counts(const View& view) {
@@ -59,25 +58,18 @@ std::vector<int> counts(const View& view) {
     return n;
 }
 
-void expect_picture(const Picture& actual, const View& view, const std::string& what) {
-    ASSERT_EQ(actual.width, W) << what;
-    ASSERT_EQ(actual.height, H) << what;
+// The view as plotted, every pixel the colour of its count.
+Picture plotted(const View& view) {
     const std::vector<int> n = counts(view);
-    int wrong = 0;
-    for (int y = 0; y < H; ++y) {
-        for (int x = 0; x < W; ++x) {
-            const int count = n[static_cast<std::size_t>(y * W + x)];
-            if (actual.at(x, y) != shown(count) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") n = " << count << " is " << std::hex
-                              << actual.at(x, y) << " not " << shown(count);
-        }
-    }
-    EXPECT_EQ(wrong, 0) << what;
+    Picture picture = make_picture(W, H, 0);
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x) picture.set(x, y, shown(n[static_cast<std::size_t>(y * W + x)]));
+    return picture;
 }
 
-std::string exit_reason(const RunResult& run) {
-    const LogEntry* exit = run.first_event("exit");
-    return exit ? exit->text("reason") : "(no exit)";
+// Flip `flip` of the run against the view.
+void expect_view(const RunResult& run, int flip, const View& view, const std::string& what) {
+    expect_same_picture(run, read_png(run.flip_capture(flip)), plotted(view), what);
 }
 
 float plus(float value, double step) { return static_cast<float>(value + step); }
@@ -86,21 +78,12 @@ constexpr double c_step = static_cast<double>(0.001f);
 
 TEST(FullscreenJulia, TheStartViewIsPlottedOnTheFullScreenAndEscapeEndsIt) {
     // Escape is down at the first examination: one picture, then the end.
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_MS", "2000")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                      .with_script("at flip 0 key tap 1\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "end");
-    const LogEntry* screen = run.first_event("screen_open");
-    ASSERT_NE(screen, nullptr) << run.describe();
-    EXPECT_EQ(screen->number("width"), 800);
-    EXPECT_EQ(screen->number("height"), 600);
-    EXPECT_FALSE(screen->flag("windowed"));
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(2)));
+    const RunResult run =
+        expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_MS", "2000"), {"at flip 0 key tap 1\n", 1, "end"});
+    expect_screen(run, 800, 600, false);
 
     const Picture picture = read_png(run.flip_capture(1));
-    expect_picture(picture, View{}, "start view");
+    expect_same_picture(run, picture, plotted(View{}), "start-view");
     // A point that never escapes is red 0, green 16, blue 0; one that escapes at once is black.
     const std::vector<int> n = counts(View{});
     const auto inside = std::find(n.begin(), n.end(), 128);
@@ -127,16 +110,10 @@ TEST(FullscreenJulia, EachKeyActsInItsTurnAndEachActionIsPlottedAgain) {
     std::string script;
     for (int k = 0; k < 10; ++k) script += "at flip " + std::to_string(k) + " key tap " + std::to_string(steps[k].scan_code) + "\n";
     script += "at flip 10 key tap 1\n";
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_MS", "5000")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                      .with_script(script));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "end");
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(12)));
+    const RunResult run = expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_MS", "5000"), {script, 11, "end"});
 
     View view;
-    expect_picture(read_png(run.flip_capture(1)), view, "flip 1");
+    expect_view(run, 1, view, "flip-1");
     for (int k = 0; k < 10; ++k) {
         const std::string key = steps[k].name;
         if (key == "A") view.zoom = static_cast<float>(view.zoom * 2.0);
@@ -149,7 +126,7 @@ TEST(FullscreenJulia, EachKeyActsInItsTurnAndEachActionIsPlottedAgain) {
         if (key == "Left") view.ox = plus(view.ox, -4.0 / view.zoom);
         if (key == "Up") view.oy = plus(view.oy, -4.0 / view.zoom);
         if (key == "Down") view.oy = plus(view.oy, 4.0 / view.zoom);
-        expect_picture(read_png(run.flip_capture(k + 2)), view, "flip " + std::to_string(k + 2) + " after " + key);
+        expect_view(run, k + 2, view, "flip-" + std::to_string(k + 2) + "-after-" + key);
     }
 }
 
@@ -159,26 +136,19 @@ TEST(FullscreenJulia, AHeldKeyActsOnEveryPass) {
                                                       .set("TINYDESK_CAPTURE_FLIPS", "2,4")
                                                       .with_script("at flip 0 key down 30\n"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    expect_picture(read_png(run.flip_capture(2)), View{.zoom = 2.0f}, "flip 2, A held");
-    expect_picture(read_png(run.flip_capture(4)), View{.zoom = 8.0f}, "flip 4, A held");
+    expect_view(run, 2, View{.zoom = 2.0f}, "flip-2-A-held");
+    expect_view(run, 4, View{.zoom = 8.0f}, "flip-4-A-held");
 }
 
 TEST(FullscreenJulia, OfKeysDownTogetherOnlyTheFirstActsAndTheCloseRequestIsIgnored) {
     // A and S down at one examination: the zoom changes, the S press is lost
     // and nothing is plotted again; a close request does not end the program.
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_MS", "500")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                      .with_script("at flip 0 key tap 30\nat flip 0 key tap 31\nat ms 100 close\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "time limit");
-    expect_picture(read_png(run.flip_capture(2)), View{.zoom = 2.0f}, "flip 2 after A and S");
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(3)));
+    const RunResult run = expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_MS", "500"),
+                                              {"at flip 0 key tap 30\nat flip 0 key tap 31\nat ms 100 close\n", 2, "time limit"});
+    expect_view(run, 2, View{.zoom = 2.0f}, "flip-2-after-A-and-S");
 }
 
 TEST(FullscreenJulia, WithoutItsScreenItEndsBeforeTheLoop) {
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", "screen").set("TINYDESK_MS", "500"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "end");
+    const RunResult run = expect_end_before_the_loop_without(TINYDESK_PROGRAM, "screen");
     EXPECT_EQ(run.first_event("screen_open"), nullptr);
 }

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -84,11 +83,6 @@ void expect_frame(const RunResult& run, int move) {
     expect_same_picture(run, read_png(run.flip_capture(move)), expected, "move-" + std::to_string(move));
 }
 
-int flips_shown(const RunResult& run) {
-    int flips = 0;
-    while (std::filesystem::exists(run.flip_capture(flips + 1))) ++flips;
-    return flips;
-}
 }  // namespace
 
 TEST(HanoiSolver, TheWorkedPositionsComeFromTheSolution) {
@@ -106,15 +100,10 @@ TEST(HanoiSolver, TheWorkedPositionsComeFromTheSolution) {
 }
 
 TEST(HanoiSolver, EveryFrameShowsThePositionAfterItsMoveAndItEndsAfter4095) {
-    RunResult run = run_program(TINYDESK_PROGRAM,
-                                Settings().set("TINYDESK_CAPTURE_FLIPS", "1-24,2040-2056,4084-4096"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* window = run.first_event("window_open");
-    ASSERT_NE(window, nullptr) << run.describe();
-    EXPECT_EQ(window->number("width"), 800);
-    EXPECT_EQ(window->number("height"), 680);
-    EXPECT_EQ(window->text("flags"), "0x00C80000");
-    EXPECT_EQ(exit_reason(run), "end");
+    // No move after the 4095th.
+    const RunResult run = expect_scripted_end(
+        TINYDESK_PROGRAM, Settings().set("TINYDESK_CAPTURE_FLIPS", "1-24,2040-2056,4084-4096"), {"", moves, "end"});
+    expect_window(run, 800, 680, "0x00C80000");
 
     // Frame 1: disc 12 alone on peg 1 and disc 11 on top of peg 0 at level 10.
     const Picture first = read_png(run.flip_capture(1));
@@ -127,8 +116,7 @@ TEST(HanoiSolver, EveryFrameShowsThePositionAfterItsMoveAndItEndsAfter4095) {
     for (int move = 1; move <= 24; ++move) expect_frame(run, move);
     for (int move = 2040; move <= 2056; ++move) expect_frame(run, move);
     for (int move = 4084; move <= moves; ++move) expect_frame(run, move);
-    // No move after the 4095th, and the finished tower stays on view.
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(moves + 1)));
+    // The finished tower stays on view.
     const Picture last = read_png(run.final_capture());
     EXPECT_EQ(last.at(655, 656), 234);  // disc 1 at the bottom of peg 2
     EXPECT_EQ(last.at(655, 326), 234);  // disc 12 at level 11
@@ -141,7 +129,7 @@ TEST(HanoiSolver, EachMoveIsHeld300Ms) {
                                 Settings().set("TINYDESK_MS", "3000").set("TINYDESK_CAPTURE_FLIPS", "all"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     EXPECT_EQ(exit_reason(run), "time limit");
-    EXPECT_EQ(flips_shown(run), 10);
+    EXPECT_EQ(flips_captured(run), 10);
 }
 
 // The close request that comes with the second flip is taken after that
@@ -152,13 +140,10 @@ TEST(HanoiSolver, AClosedWindowEndsItAfterTheMovesFrameAndPause) {
         const char* reason;
     };
     for (const Case& c : {Case{"500", "time limit"}, Case{"700", "end"}}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                          .set("TINYDESK_MS", c.ms_limit)
-                                                          .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                          .with_script("at flip 2 close\n"));
-        ASSERT_EQ(run.exit_code, 0) << run.describe();
-        EXPECT_EQ(exit_reason(run), c.reason) << c.ms_limit;
-        EXPECT_EQ(flips_shown(run), 2) << c.ms_limit;
+        SCOPED_TRACE(c.ms_limit);
+        const RunResult run =
+            expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_MS", c.ms_limit), {"at flip 2 close\n", 2, c.reason});
+        EXPECT_EQ(flips_captured(run), 2);
         expect_frame(run, 2);
     }
 }

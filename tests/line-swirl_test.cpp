@@ -7,7 +7,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
 #include <vector>
 
 #include "checks.h"
@@ -168,7 +167,7 @@ TEST(LineSwirl, EveryPixelOfTheFirstTwoFramesIsItsLastLine) {
     RunResult run = run_program(TINYDESK_PROGRAM,
                                 Settings().set("TINYDESK_FLIPS", "2").set("TINYDESK_CAPTURE_FLIPS", "1,2"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    ASSERT_NE(run.first_event("screen_open"), nullptr) << run.describe();
+    expect_screen(run, 600, 600, true);
     const Picture first = read_png(run.flip_capture(1));
     const Picture second = read_png(run.flip_capture(2));
     // The last line is drawn last: its start and the pixels next to it, in its grey.
@@ -180,14 +179,8 @@ TEST(LineSwirl, EveryPixelOfTheFirstTwoFramesIsItsLastLine) {
 }
 
 TEST(LineSwirl, AClosedWindowEndsItOnlyAfterAWholeFrame) {
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_FLIPS", "3")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                      .with_script("at flip 1 close\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "end");
-    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(1)));
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(2)));
+    const RunResult run =
+        expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_FLIPS", "3"), {"at flip 1 close\n", 1, "end"});
     // What stays on view is the whole first frame.
     EXPECT_EQ(read_png(run.final_capture()).at(5, 43), grey(120));
 }

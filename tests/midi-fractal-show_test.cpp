@@ -30,15 +30,8 @@ constexpr int width = 640, height = 480;
 constexpr int K = 255;
 const std::string midi_under_drive = "tinydesk/c/windows/media/onestop.mid";
 
-// What a direct write of a Colour shows: bits 24 to 31 ORed into green, and a
-// negative value with red 255.
-Colour shown(Colour colour) {
-    const auto c = static_cast<std::uint32_t>(colour);
-    const std::uint32_t red = colour < 0 ? 0xFFu : c & 0xFFu;
-    const std::uint32_t green = ((c >> 8) | (c >> 24)) & 0xFFu;
-    const std::uint32_t blue = (c >> 16) & 0xFFu;
-    return static_cast<Colour>(red | green << 8 | blue << 16);
-}
+// A direct write of a Colour shows as a drawn pixel does.
+Colour shown(Colour colour) { return drawn_colour(colour); }
 
 Colour inside_colour(int x, int y) { return (x ^ y) + 96 * 256 + ((x * y) / 740) * 65536; }
 
@@ -235,11 +228,12 @@ public:
 private:
     fs::path path_;
 };
-
-std::string flips_list(const std::set<int>& flips) {
-    std::string list;
-    for (int n : flips) list += (list.empty() ? "" : ",") + std::to_string(n);
-    return list;
+// Two flips with that data folder, the second captured.
+RunResult run_two_flips(const DataHome& data) {
+    return run_program(TINYDESK_PROGRAM, Settings()
+                                             .set("XDG_DATA_HOME", data.path())
+                                             .set("TINYDESK_FLIPS", "2")
+                                             .set("TINYDESK_CAPTURE_FLIPS", "2"));
 }
 }  // namespace
 
@@ -260,11 +254,7 @@ TEST(MidiFractalShow, TheFirstFramesArePixelForPixelTheFractalOverItsNoise) {
                                                       .set("TINYDESK_FLIPS", "258")
                                                       .set("TINYDESK_CAPTURE_FLIPS", "1,80,137,258"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* screen = run.first_event("screen_open");
-    ASSERT_NE(screen, nullptr) << run.describe();
-    EXPECT_EQ(screen->number("width"), 640);
-    EXPECT_EQ(screen->number("height"), 480);
-    EXPECT_FALSE(screen->flag("windowed"));
+    expect_screen(run, 640, 480, false);
 
     const std::vector<Frame> frames = show(0, 258);
     // The first frame: t = 0.05, A = 13, B = 255; frame 80 is mirrored on both axes.
@@ -323,15 +313,13 @@ TEST(MidiFractalShow, ThePhasesFollowTheShowTimeAcrossAWrapOfTheCounter) {
     std::set<int> captured = flips;
     captured.insert(last + 1);
 
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_CLOCK", std::to_string(clock))
-                                                      .set("TINYDESK_FLIPS", std::to_string(last + 20))
-                                                      .set("TINYDESK_CAPTURE_FLIPS", flips_list(captured)));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
     // It ends by itself after the first frame with T above 826.
-    EXPECT_EQ(exit_reason(run), "end");
-    EXPECT_TRUE(fs::exists(run.flip_capture(last)));
-    EXPECT_FALSE(fs::exists(run.flip_capture(last + 1)));
+    const RunResult run = expect_scripted_end(TINYDESK_PROGRAM,
+                                              Settings()
+                                                  .set("TINYDESK_CLOCK", std::to_string(clock))
+                                                  .set("TINYDESK_FLIPS", std::to_string(last + 20))
+                                                  .set("TINYDESK_CAPTURE_FLIPS", flip_list(captured)),
+                                              {"", last, "end"});
 
     for (int k : flips) {
         const Frame& frame = frames[k - 1];
@@ -377,10 +365,7 @@ TEST(MidiFractalShow, ThePhasesFollowTheShowTimeAcrossAWrapOfTheCounter) {
 
 TEST(MidiFractalShow, WithoutTheTuneTheShowRunsSilently) {
     DataHome data(false);
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("XDG_DATA_HOME", data.path())
-                                                      .set("TINYDESK_FLIPS", "2")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "2"));
+    RunResult run = run_two_flips(data);
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     const LogEntry* load = run.first_event("movie_load");
     ASSERT_NE(load, nullptr) << run.describe();
@@ -394,10 +379,7 @@ TEST(MidiFractalShow, WithoutTheTuneTheShowRunsSilently) {
 
 TEST(MidiFractalShow, TheTuneIsLoadedFirstAndPlayedOnceTheScreenIsOpen) {
     DataHome data(true);
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("XDG_DATA_HOME", data.path())
-                                                      .set("TINYDESK_FLIPS", "2")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "2"));
+    RunResult run = run_two_flips(data);
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     std::vector<std::string> order;
     for (const LogEntry& entry : run.log) order.push_back(entry.event);
@@ -413,14 +395,9 @@ TEST(MidiFractalShow, TheTuneIsLoadedFirstAndPlayedOnceTheScreenIsOpen) {
 }
 
 TEST(MidiFractalShow, WithoutItsScreenItEndsBeforeTheMusicStarts) {
-    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"screen"});
     DataHome data(true);
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("XDG_DATA_HOME", data.path())
-                                                      .set("TINYDESK_FAIL", "screen")
-                                                      .set("TINYDESK_FLIPS", "3"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "end");
+    const RunResult run =
+        expect_end_before_the_loop_without(TINYDESK_PROGRAM, "screen", Settings().set("XDG_DATA_HOME", data.path()));
     EXPECT_NE(run.first_event("movie_load"), nullptr);
     EXPECT_EQ(run.first_event("movie_play"), nullptr);
 }

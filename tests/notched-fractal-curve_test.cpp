@@ -114,13 +114,8 @@ TEST(NotchedFractalCurve, TheCurveStaysUntilTheCloseRequest) {
                                "at ms 0 close\n"}) {
         RunResult run = run_program(TINYDESK_PROGRAM, Settings().with_script(script));
         ASSERT_EQ(run.exit_code, 0) << run.describe();
-        const LogEntry* window = run.first_event("window_open");
-        ASSERT_NE(window, nullptr) << run.describe();
-        EXPECT_EQ(window->number("number"), 0);
-        EXPECT_EQ(window->number("width"), 800);
-        EXPECT_EQ(window->number("height"), 500);
-        EXPECT_EQ(window->text("title"), "Fractale");
-        EXPECT_EQ(window->text("flags"), "0x00C80001");
+        ASSERT_NO_FATAL_FAILURE(expect_window(run, 800, 500, "0x00C80001", "Fractale"));
+        EXPECT_EQ(run.first_event("window_open")->number("number"), 0);
         EXPECT_EQ(exit_reason(run), "end") << script;
         expect_the_curve(read_png(run.final_capture()));
     }
@@ -135,8 +130,7 @@ TEST(NotchedFractalCurve, WithoutACloseRequestItWaitsForEver) {
 
 TEST(NotchedFractalCurve, AWindowThatCannotBeOpenedEndsItAtOnce) {
     // Had it gone on to wait, the run would end as an endless wait.
-    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window"});
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", "window"));
+    const RunResult run = expect_end_before_the_loop_without(TINYDESK_PROGRAM, "window");
     EXPECT_EQ(run.first_event("window_open"), nullptr) << run.describe();
     EXPECT_FALSE(std::filesystem::exists(run.final_capture()));
 }

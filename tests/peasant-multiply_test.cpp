@@ -141,11 +141,7 @@ TEST(PeasantMultiply, TheWorkedExampleComesRowByRowThenBlanksThenTheResult) {
     // Done by 2800 ms; the close request, whenever it comes, ends the wait.
     RunResult run = run_seed(seed, "", "at ms 100 close\n");
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* window = run.first_event("window_open");
-    ASSERT_NE(window, nullptr) << run.describe();
-    EXPECT_EQ(window->text("title"), "Russian Peasant Multiplication");
-    EXPECT_EQ(window->text("flags"), "0x00C80001");
-    EXPECT_EQ(window->number("width"), 300);
+    expect_window(run, 300, 300, "0x00C80001", "Russian Peasant Multiplication");
     EXPECT_EQ(exit_reason(run), "end");
     int width = 0;
     const Picture picture = read_png(run.final_capture());

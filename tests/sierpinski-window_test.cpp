@@ -182,12 +182,7 @@ TEST(SierpinskiWindow, ResizingTakesEffectAtTheNextPass) {
 TEST(SierpinskiWindow, AClosedWindowEndsItAtTheFirstColumn) {
     RunResult run = run_program(TINYDESK_PROGRAM, bounded().with_script("at flip 0 close\n"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* window = run.first_event("window_open");
-    ASSERT_NE(window, nullptr) << run.describe();
-    EXPECT_EQ(window->text("title"), "Glint Jab Sierpinski Triangles");
-    EXPECT_EQ(window->text("flags"), "0x00CC0001");
-    EXPECT_EQ(window->number("width"), 800);
-    EXPECT_EQ(window->number("height"), 600);
+    expect_window(run, 800, 600, "0x00CC0001", "Glint Jab Sierpinski Triangles");
     EXPECT_EQ(exit_reason(run), "end");
     // Nothing was drawn: the close came with the first column's event.
     expect_same_picture(run, read_png(run.final_capture()), make_picture(800, 600, 0), "closed-at-once");

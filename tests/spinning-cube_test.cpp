@@ -6,10 +6,10 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 
@@ -109,22 +109,12 @@ void expect_frame(const Picture& actual, int frame) {
     EXPECT_EQ(wrong, 0) << "frame " << frame;
     EXPECT_GT(caption_pixels, 50) << "frame " << frame << ": the caption is missing";
 }
-
-std::string exit_reason(const RunResult& run) {
-    const LogEntry* exit = run.first_event("exit");
-    return exit ? exit->text("reason") : "(no exit)";
-}
 }  // namespace
 
 TEST(SpinningCube, TheFirstFramesShowTheTurnedCubeAsThreeShiftedLinesPerEdge) {
     RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FLIPS", "2").set("TINYDESK_CAPTURE_FLIPS", "1,2"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* window = run.first_event("window_open");
-    ASSERT_NE(window, nullptr) << run.describe();
-    EXPECT_EQ(window->number("width"), 400);
-    EXPECT_EQ(window->number("height"), 400);
-    EXPECT_EQ(window->text("title"), "3D cube");
-    EXPECT_EQ(window->text("flags"), "0x00C80001");
+    expect_window(run, 400, 400, "0x00C80001", "3D cube");
 
     // Frame 1: caption red 255, edges red 254, 253 and 252; frame 2: 510 = red 254 green 1.
     const Picture first = read_png(run.flip_capture(1));
@@ -148,22 +138,14 @@ TEST(SpinningCube, TheFirstFramesShowTheTurnedCubeAsThreeShiftedLinesPerEdge) {
 }
 
 TEST(SpinningCube, AFrameInProgressIsFinishedAndTheCloseRequestEndsItAtTheTopOfTheNext) {
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_MS", "5000")
-                                                      .set("TINYDESK_CAPTURE_FLIPS", "all")
-                                                      .with_script("at flip 1 mouse move 5 5\nat flip 2 close\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "end");
-    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(2)));
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(3)));
+    const RunResult run = expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_MS", "5000"),
+                                              {"at flip 1 mouse move 5 5\nat flip 2 close\n", 2, "end"});
     expect_frame(read_png(run.final_capture()), 2);
 }
 
 TEST(SpinningCube, WithoutItsWindowOrScreenItEndsBeforeTheLoop) {
     for (const char* missing : {"window", "screen"}) {
-        RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", missing).set("TINYDESK_FLIPS", "3"));
-        EXPECT_EQ(run.exit_code, 0) << run.describe();
-        EXPECT_EQ(exit_reason(run), "end") << missing;
+        const RunResult run = expect_end_before_the_loop_without(TINYDESK_PROGRAM, missing);
         EXPECT_EQ(run.first_event("screen_open"), nullptr) << missing;
     }
 }

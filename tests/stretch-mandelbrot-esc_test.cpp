@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdint>
-#include <filesystem>
 #include <string>
 
 #include "checks.h"
@@ -18,19 +16,6 @@ using namespace tinydesk_test;
 
 namespace {
 
-// True when none of the 32 steps from z = 0 escapes (|z|^2 > 4, NaN never does).
-bool inside(float cr, float ci) {
-    float zr = 0, zi = 0;
-    for (int n = 0; n < 32; ++n) {
-        const double nr = static_cast<double>(zr) * zr - static_cast<double>(zi) * zi + cr;
-        const double ni = static_cast<double>(zr) * 2.0 * zi + ci;
-        if (nr * nr + ni * ni > 4.0) return false;
-        zr = static_cast<float>(nr);
-        zi = static_cast<float>(ni);
-    }
-    return true;
-}
-
 // A frame at angle a, its noise from the generator's next 307,200 draws.
 Picture next_frame(float a) {
     Picture picture = make_picture(640, 480, 0);
@@ -40,32 +25,22 @@ Picture next_frame(float a) {
             const Colour noise = (tinydesk::random_int(128) + 64) << 16;
             const float cr = static_cast<float>((x - 320.0) / (std::sin(static_cast<double>(a)) * 200.0));
             const float ci = static_cast<float>((y - 240.0) / (std::cos(static_cast<double>(a)) * 200.0));
-            picture.set(x, y, inside(cr, ci) ? k + k * 256 + 255 * 65536 : noise);
+            picture.set(x, y, stays_in_mandelbrot(cr, ci) ? k + k * 256 + 255 * 65536 : noise);
         }
     }
     return picture;
 }
 
-RunResult run_with(const std::string& script, const std::string& flips = "") {
-    Settings settings;
-    settings.set("TINYDESK_SEED", "3").set("TINYDESK_CAPTURE_FLIPS", "all").with_script(script);
-    if (!flips.empty()) settings.set("TINYDESK_FLIPS", flips);
-    return run_program(TINYDESK_PROGRAM, settings);
-}
-
-int flips_captured(const RunResult& run) {
-    int n = 0;
-    while (std::filesystem::exists(run.flip_capture(n + 1))) ++n;
-    return n;
+// Seed 3, at most 50 flips, every flip captured.
+RunResult expect_scripted_run(const ScriptedEnd& end) {
+    return expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_SEED", "3").set("TINYDESK_FLIPS", "50"), end);
 }
 }  // namespace
 
 // The flips come at the vertical blanks, 1/60 s apart: Escape pressed at
 // 40 ms falls in the wait of the third, whose end test then ends the run.
 TEST(StretchMandelbrotEsc, EscapeEndsItAfterTheFrameBeingDrawn) {
-    RunResult run = run_with("at ms 40 key down 1\n", "50");
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "end");
+    const RunResult run = expect_scripted_run({"at ms 40 key down 1\n", 3, "end"});
     EXPECT_EQ(flips_captured(run), 3);
 
     tinydesk::random_seed(3);
@@ -75,19 +50,13 @@ TEST(StretchMandelbrotEsc, EscapeEndsItAfterTheFrameBeingDrawn) {
 
 TEST(StretchMandelbrotEsc, AKeyTappedAndReleasedStillCounts) {
     // Pressed and released before the end test: Windows reports it pressed since the last query.
-    RunResult run = run_with("at flip 5 key tap 1\n", "50");
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "end");
+    const RunResult run = expect_scripted_run({"at flip 5 key tap 1\n", 5, "end"});
     EXPECT_EQ(flips_captured(run), 5);
 }
 
 TEST(StretchMandelbrotEsc, OtherKeysChangeNothingAndItRunsPast200Frames) {
-    Settings settings;
-    settings.set("TINYDESK_FLIPS", "201").set("TINYDESK_CAPTURE_FLIPS", "201").with_script("at flip 2 key tap 57\n");
-    RunResult run = run_program(TINYDESK_PROGRAM, settings);
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    EXPECT_EQ(exit_reason(run), "flip limit");
-    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(201)));
+    expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_FLIPS", "201").set("TINYDESK_CAPTURE_FLIPS", "201,202"),
+                        {"at flip 2 key tap 57\n", 201, "flip limit"});
 }
 
 TEST(StretchMandelbrotEsc, WithoutItsScreenItEndsBeforeDrawing) {

@@ -8,7 +8,6 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-#include <filesystem>
 #include <map>
 #include <set>
 #include <string>
@@ -32,19 +31,6 @@ float angle(int frame) {
 
 int inside_k(float a) { return static_cast<int>(std::nearbyint(std::cos(static_cast<double>(a)) * 200.0)); }
 
-// True when none of the 32 steps from z = 0 escapes (|z|^2 > 4, NaN never does).
-bool inside(float cr, float ci) {
-    float zr = 0, zi = 0;
-    for (int n = 0; n < 32; ++n) {
-        const double nr = static_cast<double>(zr) * zr - static_cast<double>(zi) * zi + cr;
-        const double ni = static_cast<double>(zr) * 2.0 * zi + ci;
-        if (nr * nr + ni * ni > 4.0) return false;
-        zr = static_cast<float>(nr);
-        zi = static_cast<float>(ni);
-    }
-    return true;
-}
-
 // Frame f: its noise comes from the generator's next 307,200 draws, column by
 // column; `draw` false only moves the generator on.
 Picture next_frame(int frame, bool draw) {
@@ -57,7 +43,7 @@ Picture next_frame(int frame, bool draw) {
             if (!draw) continue;
             const float cr = static_cast<float>((x - 320.0) / (std::sin(static_cast<double>(a)) * 200.0));
             const float ci = static_cast<float>((y - 240.0) / (std::cos(static_cast<double>(a)) * 200.0));
-            picture.set(x, y, inside(cr, ci) ? k + k * 256 + 255 * 65536 : noise);
+            picture.set(x, y, stays_in_mandelbrot(cr, ci) ? k + k * 256 + 255 * 65536 : noise);
         }
     }
     return picture;
@@ -88,10 +74,10 @@ TEST(StretchMandelbrot, TheAngleAndTheInsideColourFollowTheirRules) {
         EXPECT_EQ(c >> 24, 0) << k;
     }
     // |z|^2 of exactly 4 does not escape; c = -2 stays at 2 for ever.
-    EXPECT_TRUE(inside(-2.0f, 0.0f));
-    EXPECT_FALSE(inside(-2.0f, 0.0001f));
-    EXPECT_TRUE(inside(std::nanf(""), 0.0f));
-    EXPECT_FALSE(inside(-INFINITY, 0.0f));
+    EXPECT_TRUE(stays_in_mandelbrot(-2.0f, 0.0f));
+    EXPECT_FALSE(stays_in_mandelbrot(-2.0f, 0.0001f));
+    EXPECT_TRUE(stays_in_mandelbrot(std::nanf(""), 0.0f));
+    EXPECT_FALSE(stays_in_mandelbrot(-INFINITY, 0.0f));
 }
 
 TEST(StretchMandelbrot, ItShows200FramesOfTheStretchedSetInNoise) {
@@ -109,20 +95,11 @@ TEST(StretchMandelbrot, ItShows200FramesOfTheStretchedSetInNoise) {
     for (int f : checked) list += "," + std::to_string(f);
 
     const std::uint32_t seed = 7;
-    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
-                                                      .set("TINYDESK_SEED", std::to_string(seed))
-                                                      .set("TINYDESK_CAPTURE_FLIPS", list)
-                                                      .with_script("at flip 3 key tap 1\nat flip 4 key down 1\n"));
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const LogEntry* screen = run.first_event("screen_open");
-    ASSERT_NE(screen, nullptr) << run.describe();
-    EXPECT_EQ(screen->number("width"), 640);
-    EXPECT_EQ(screen->number("height"), 480);
-    EXPECT_FALSE(screen->flag("windowed"));
     // Escape changes nothing; it ends by itself after the 200th flip.
-    EXPECT_EQ(exit_reason(run), "end");
-    EXPECT_TRUE(std::filesystem::exists(run.flip_capture(frames)));
-    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(frames + 1)));
+    const RunResult run = expect_scripted_end(
+        TINYDESK_PROGRAM, Settings().set("TINYDESK_SEED", std::to_string(seed)).set("TINYDESK_CAPTURE_FLIPS", list),
+        {"at flip 3 key tap 1\nat flip 4 key down 1\n", frames, "end"});
+    expect_screen(run, 640, 480, false);
 
     tinydesk::random_seed(seed);
     for (int f = 1; f <= frames; ++f) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
 
@@ -38,11 +39,9 @@ int escape_count(const View& view, int x, int y) {
     return n;
 }
 
-// n to the fourth, held in single precision, then stored as a pixel: bits
-// 24 to 31 join green (the runtime draws every colour by that rule).
+// n to the fourth, held in single precision, then drawn.
 Colour shown(int n) {
-    const auto value = static_cast<std::int32_t>(static_cast<float>(static_cast<double>(n) * n * n * n));
-    return (value & 0xFF) | (((value >> 8) | (value >> 24)) & 0xFF) << 8 | (value & 0xFF0000);
+    return drawn_colour(static_cast<std::int32_t>(static_cast<float>(static_cast<double>(n) * n * n * n)));
 }
 
 std::vector<int> counts(const View& view) {
@@ -52,30 +51,23 @@ std::vector<int> counts(const View& view) {
     return n;
 }
 
-void expect_picture(const Picture& actual, const View& view, const std::string& what) {
-    ASSERT_EQ(actual.width, N) << what;
-    ASSERT_EQ(actual.height, N) << what;
+// The view as plotted, every pixel the colour of its count.
+Picture plotted(const View& view) {
     const std::vector<int> n = counts(view);
-    int wrong = 0;
-    for (int y = 0; y < N; ++y) {
-        for (int x = 0; x < N; ++x) {
-            const int count = n[static_cast<std::size_t>(y * N + x)];
-            if (actual.at(x, y) != shown(count) && ++wrong <= 5)
-                ADD_FAILURE() << what << ": pixel (" << x << ", " << y << ") n = " << count << " is " << std::hex
-                              << actual.at(x, y) << " not " << shown(count);
-        }
-    }
-    EXPECT_EQ(wrong, 0) << what;
+    Picture picture = make_picture(N, N, 0);
+    for (int y = 0; y < N; ++y)
+        for (int x = 0; x < N; ++x) picture.set(x, y, shown(n[static_cast<std::size_t>(y * N + x)]));
+    return picture;
+}
+
+// The run's last picture against the view.
+void expect_view(const RunResult& run, const View& view, const std::string& what) {
+    expect_same_picture(run, read_png(run.final_capture()), plotted(view), what);
 }
 
 // The run's last picture, after the frames that end by `ms`.
 RunResult run_until(int ms, const std::string& script) {
     return run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_MS", std::to_string(ms)).with_script(script));
-}
-
-std::string exit_reason(const RunResult& run) {
-    const LogEntry* exit = run.first_event("exit");
-    return exit ? exit->text("reason") : "(no exit)";
 }
 }  // namespace
 
@@ -95,16 +87,11 @@ TEST(WindowJulia, TheStartViewIsPlottedInTheWindowAndEscapeEndsIt) {
     RunResult run = run_until(1000, "at ms 10 key tap 1\n");
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     EXPECT_EQ(exit_reason(run), "end");
-    const LogEntry* window = run.first_event("window_open");
-    ASSERT_NE(window, nullptr) << run.describe();
-    EXPECT_EQ(window->number("width"), 512);
-    EXPECT_EQ(window->number("height"), 512);
-    EXPECT_EQ(window->text("title"), "julia set");
-    EXPECT_EQ(window->text("flags"), "0x00C80000");
+    expect_window(run, 512, 512, "0x00C80000", "julia set");
     EXPECT_EQ(run.first_event("screen_open"), nullptr);
 
     const Picture picture = read_png(run.final_capture());
-    expect_picture(picture, View{}, "start view");
+    expect_same_picture(run, picture, plotted(View{}), "start-view");
     // The set holds points that never escape, and the corners escape at the first step.
     const std::vector<int> n = counts(View{});
     const auto inside = std::find(n.begin(), n.end(), 128);
@@ -136,7 +123,7 @@ TEST(WindowJulia, EachKeyChangesTheViewOnce) {
         // The key acts after frame 1; frame 2 shows the new view.
         RunResult run = run_until(30, "at ms 10 key tap " + std::to_string(c.scan_code) + "\n");
         ASSERT_EQ(run.exit_code, 0) << run.describe();
-        expect_picture(read_png(run.final_capture()), c.view, c.name);
+        expect_view(run, c.view, c.name);
     }
 }
 
@@ -165,12 +152,11 @@ TEST(WindowJulia, OnlyTheFirstKeyInOrderActsAndTheOthersWaitForLaterFrames) {
     const std::string both = "at ms 10 key tap 30\nat ms 10 key tap 31\n";
     RunResult second = run_until(30, both);
     ASSERT_EQ(second.exit_code, 0) << second.describe();
-    expect_picture(read_png(second.final_capture()), View{.zoom = 2.0f}, "frame 2 after A and S");
+    expect_view(second, View{.zoom = 2.0f}, "frame-2-after-A-and-S");
     RunResult third = run_until(50, both);
     ASSERT_EQ(third.exit_code, 0) << third.describe();
-    expect_picture(read_png(third.final_capture()),
-                   View{.zoom = 2.0f, .ci = static_cast<float>(0.26015f + static_cast<double>(0.001f))},
-                   "frame 3 after A and S");
+    expect_view(third, View{.zoom = 2.0f, .ci = static_cast<float>(0.26015f + static_cast<double>(0.001f))},
+                "frame-3-after-A-and-S");
 }
 
 TEST(WindowJulia, AHeldKeyActsOnlyOnce) {
@@ -178,7 +164,7 @@ TEST(WindowJulia, AHeldKeyActsOnlyOnce) {
     RunResult run = run_until(70, "at ms 10 key down 30\n");
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     EXPECT_EQ(exit_reason(run), "time limit");
-    expect_picture(read_png(run.final_capture()), View{.zoom = 2.0f}, "A held");
+    expect_view(run, View{.zoom = 2.0f}, "A-held");
 }
 
 TEST(WindowJulia, After150PressesOfZTheZoomIsZeroAndItRunsOnWithInfinitiesAndNaNs) {
@@ -192,7 +178,7 @@ TEST(WindowJulia, After150PressesOfZTheZoomIsZeroAndItRunsOnWithInfinitiesAndNaN
     const View zero{.zoom = 0.0f};
     EXPECT_EQ(static_cast<float>(std::ldexp(1.0, -150)), 0.0f);
     const Picture picture = read_png(run.final_capture());
-    expect_picture(picture, zero, "zoom 0");
+    expect_same_picture(run, picture, plotted(zero), "zoom-0");
     // NaN sums never stop the count: the centre, at 0 / 0, never escapes.
     EXPECT_EQ(escape_count(zero, 256, 256), 128);
     EXPECT_EQ(picture.at(256, 256), 0x001000);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 
 namespace tinydesk_test {
@@ -48,15 +49,19 @@ void expect_ends_before_its_loop_without(const std::string& program, std::initia
 
 void expect_ends_before_its_loop_without(const std::string& program, std::initializer_list<const char*> facilities,
                                          const Settings& settings) {
-    for (const char* missing : facilities) {
-        RunResult run = run_program(program, Settings(settings)
-                                                 .set("TINYDESK_FAIL", missing)
-                                                 .set("TINYDESK_FLIPS", "5")
-                                                 .set("TINYDESK_CAPTURE_FLIPS", "all"));
-        EXPECT_EQ(run.exit_code, 0) << missing << "\n" << run.describe();
-        EXPECT_EQ(exit_reason(run), "end") << missing;
-        EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << "a frame was shown without the " << missing;
-    }
+    for (const char* missing : facilities) expect_end_before_the_loop_without(program, missing, settings);
+}
+
+RunResult expect_end_before_the_loop_without(const std::string& program, const std::string& facility,
+                                             const Settings& settings) {
+    RunResult run = run_program(program, Settings(settings)
+                                             .set("TINYDESK_FAIL", facility)
+                                             .set("TINYDESK_FLIPS", "5")
+                                             .set("TINYDESK_CAPTURE_FLIPS", "all"));
+    EXPECT_EQ(run.exit_code, 0) << facility << "\n" << run.describe();
+    EXPECT_EQ(exit_reason(run), "end") << facility;
+    EXPECT_FALSE(std::filesystem::exists(run.flip_capture(1))) << "a frame was shown without the " << facility;
+    return run;
 }
 
 RunResult expect_scripted_end(const std::string& program, Settings settings, const ScriptedEnd& end) {
@@ -88,12 +93,45 @@ void expect_window(const RunResult& run, int width, int height, const std::strin
     EXPECT_EQ(window->text("flags"), flags);
 }
 
+void expect_window(const RunResult& run, int width, int height, const std::string& flags, const std::string& title) {
+    expect_window(run, width, height, flags);
+    if (const LogEntry* window = run.first_event("window_open")) {
+        EXPECT_EQ(window->text("title"), title);
+    }
+}
+
 void expect_screen(const RunResult& run, int width, int height, bool windowed) {
     const LogEntry* screen = run.first_event("screen_open");
     ASSERT_NE(screen, nullptr) << "the run opened no screen\n" << run.describe();
     EXPECT_EQ(screen->number("width"), width);
     EXPECT_EQ(screen->number("height"), height);
     EXPECT_EQ(screen->flag("windowed"), windowed);
+}
+
+int flips_captured(const RunResult& run) {
+    int flips = 0;
+    while (std::filesystem::exists(run.flip_capture(flips + 1))) ++flips;
+    return flips;
+}
+
+Colour drawn_colour(Colour colour) {
+    const auto bits = static_cast<std::uint32_t>(colour);
+    const std::uint32_t red = colour < 0 ? 0xFFu : bits & 0xFFu;
+    const std::uint32_t green = ((bits >> 8) | (bits >> 24)) & 0xFFu;
+    const std::uint32_t blue = (bits >> 16) & 0xFFu;
+    return static_cast<Colour>(red | green << 8 | blue << 16);
+}
+
+bool stays_in_mandelbrot(float cr, float ci) {
+    float zr = 0, zi = 0;
+    for (int n = 0; n < 32; ++n) {
+        const double nr = static_cast<double>(zr) * zr - static_cast<double>(zi) * zi + cr;
+        const double ni = static_cast<double>(zr) * 2.0 * zi + ci;
+        if (nr * nr + ni * ni > 4.0) return false;
+        zr = static_cast<float>(nr);
+        zi = static_cast<float>(ni);
+    }
+    return true;
 }
 
 void context_disc(Picture& picture, int cx, int cy, int r, Colour colour) {

@@ -25,6 +25,9 @@ void expect_ends_before_its_loop_without(const std::string& program, std::initia
 // dialog that comes first, say).
 void expect_ends_before_its_loop_without(const std::string& program, std::initializer_list<const char*> facilities,
                                          const Settings& settings);
+// The same for one facility, its run given back for further checks.
+RunResult expect_end_before_the_loop_without(const std::string& program, const std::string& facility,
+                                             const Settings& settings = Settings());
 
 // How a run should end: the script it is given, the last flip it shows and
 // the exit's reason ("end", "flip limit", ...).
@@ -45,8 +48,13 @@ void expect_scripted_ends(const std::string& program, int flips, std::initialize
 
 // The run opened a window of that size with these flags ("0x00C80001").
 void expect_window(const RunResult& run, int width, int height, const std::string& flags);
+// The same, with that title.
+void expect_window(const RunResult& run, int width, int height, const std::string& flags, const std::string& title);
 // The run opened a screen of that size, in a window or full.
 void expect_screen(const RunResult& run, int width, int height, bool windowed);
+
+// How many flips were captured one after another from the first.
+int flips_captured(const RunResult& run);
 
 // "1,2,40": the flips as a TINYDESK_CAPTURE_FLIPS list, in their order.
 template <class Flips>
@@ -55,6 +63,14 @@ std::string flip_list(const Flips& flips) {
     for (int flip : flips) list += (list.empty() ? "" : ",") + std::to_string(flip);
     return list;
 }
+
+// The colour a pixel drawn in `colour` shows: red from bits 0-7, green from
+// bits 8-15 and 24-31, blue from bits 16-23; a negative value has red 255.
+Colour drawn_colour(Colour colour);
+
+// The stretch-mandelbrot figures: true when none of the 32 steps from z = 0
+// escapes (|z|^2 > 4, NaN never does), z held in single precision.
+bool stays_in_mandelbrot(float cr, float ci);
 
 // Filled circles as the two drawing variants draw them, for expected
 // pictures; pixels off the picture are left out. The context variant's disc is
