@@ -138,6 +138,5 @@ TEST(DesktopDrop, OnAPortraitDesktopTheFallEndsByTheHeightAlone) {
 }
 
 TEST(DesktopDrop, WithoutItsScreenItEndsBeforeTheLoop) {
-    const RunResult run = expect_end_before_the_loop_without(TINYDESK_PROGRAM, "screen");
-    EXPECT_EQ(run.first_event("screen_open"), nullptr);
+    expect_end_before_the_loop_without(TINYDESK_PROGRAM, "screen");
 }

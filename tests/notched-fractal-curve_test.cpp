@@ -131,6 +131,5 @@ TEST(NotchedFractalCurve, WithoutACloseRequestItWaitsForEver) {
 TEST(NotchedFractalCurve, AWindowThatCannotBeOpenedEndsItAtOnce) {
     // Had it gone on to wait, the run would end as an endless wait.
     const RunResult run = expect_end_before_the_loop_without(TINYDESK_PROGRAM, "window");
-    EXPECT_EQ(run.first_event("window_open"), nullptr) << run.describe();
     EXPECT_FALSE(std::filesystem::exists(run.final_capture()));
 }

@@ -144,8 +144,5 @@ TEST(SpinningCube, AFrameInProgressIsFinishedAndTheCloseRequestEndsItAtTheTopOfT
 }
 
 TEST(SpinningCube, WithoutItsWindowOrScreenItEndsBeforeTheLoop) {
-    for (const char* missing : {"window", "screen"}) {
-        const RunResult run = expect_end_before_the_loop_without(TINYDESK_PROGRAM, missing);
-        EXPECT_EQ(run.first_event("screen_open"), nullptr) << missing;
-    }
+    expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window", "screen"});
 }

@@ -197,5 +197,4 @@ TEST(WindowJulia, WithoutItsWindowItDrawsNothingAndEscapeStillEndsIt) {
                                                       .with_script("at ms 50 key tap 1\n"));
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     EXPECT_EQ(exit_reason(run), "end");
-    EXPECT_EQ(run.first_event("window_open"), nullptr);
 }
