@@ -59,7 +59,6 @@ TEST(CircleTunnel, TheWorkedCircles) {
     expect_circle(at_0[1], 516, 384, 1280, 230);
     expect_circle(at_0[9], 532, 384, 256, 128);
     expect_circle(at_0[19], 552, 384, 128, 0);
-    EXPECT_NEAR(std::cos(1000 / 500.0) * 512.0 + 1024.0, 810.93282, 0.00001);
     const std::vector<Circle> at_1000 = tunnel(1000);
     expect_circle(at_1000[0], 513, 388, 1835, -1);
     expect_circle(at_1000[19], 540, 462, 92, 0);

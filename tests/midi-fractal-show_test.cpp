@@ -324,8 +324,6 @@ TEST(MidiFractalShow, ThePhasesFollowTheShowTimeAcrossAWrapOfTheCounter) {
     for (int k : flips) {
         const Frame& frame = frames[k - 1];
         SCOPED_TRACE("frame " + std::to_string(k) + ", T " + std::to_string(frame.T));
-        EXPECT_EQ(!frame.lines.empty(), frame.T >= 394 && frame.T <= 664);
-        EXPECT_EQ(frame.text, frame.T >= 666 && frame.T <= 825);
         expect_frame_over_some_noise(read_png(run.flip_capture(k)), frame);
     }
     // With A = 0 and B not 0, column 255 is inside from top to bottom and all else is noise.

@@ -38,7 +38,7 @@ TEST(Wrapping, ThirtyTwoBitArithmeticWraps) {
     EXPECT_EQ(wrap_add(INT32_MAX, 1), INT32_MIN);
     EXPECT_EQ(wrap_sub(INT32_MIN, 1), INT32_MAX);
     EXPECT_EQ(wrap_mul(INT32_MAX, 2), -2);
-    EXPECT_EQ(wrap_mul(255, 8421505), static_cast<std::int32_t>(255u * 8421505u));
+    EXPECT_EQ(wrap_mul(255, 8421505), -2147483521);  // 2147483775 - 2^32
 }
 
 TEST(Math, PowerIsRoundedToSinglePrecision) {

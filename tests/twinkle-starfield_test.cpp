@@ -60,7 +60,7 @@ struct Field {
 
 TEST(TwinkleStarfield, TheProjectionHasTheWorkedValues) {
     EXPECT_EQ(project(5100, 0, 2040), std::pair(660, 510));
-    EXPECT_EQ(project(5100, 0, 10).first, 5100 * 60 / 10 + 510);
+    EXPECT_EQ(project(5100, 0, 10).first, 31110);
     EXPECT_EQ(project(-5100, 5100, 2040), std::pair(360, 360));
     EXPECT_EQ(shown(16777216), 0x000100);
 }

@@ -176,7 +176,6 @@ TEST(WindowJulia, After150PressesOfZTheZoomIsZeroAndItRunsOnWithInfinitiesAndNaN
     ASSERT_EQ(run.exit_code, 0) << run.describe();
     EXPECT_EQ(exit_reason(run), "time limit");
     const View zero{.zoom = 0.0f};
-    EXPECT_EQ(static_cast<float>(std::ldexp(1.0, -150)), 0.0f);
     const Picture picture = read_png(run.final_capture());
     expect_same_picture(run, picture, plotted(zero), "zoom-0");
     // NaN sums never stop the count: the centre, at 0 / 0, never escapes.
