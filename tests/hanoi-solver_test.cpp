@@ -73,6 +73,24 @@ Picture expected_frame(const Position& position) {
     return frame;
 }
 
+// The position a frame shows, read from its pixels: on each peg, level by
+// level from the bottom, the disc whose inner box starts there (its inset
+// tells which disc it is); an empty level ends the peg.
+Position shown_position(const Picture& frame) {
+    Position shown;
+    for (int p = 0; p < 3; ++p) {
+        for (int l = 0; l < discs; ++l) {
+            const int row = 656 - 30 * l;
+            int left = -1;
+            for (int x = 260 * p + 12; x <= 260 * p + 134 && left < 0; ++x)
+                if (frame.at(x, row) == 234) left = x;
+            if (left < 0) break;
+            shown[p].push_back((left - 260 * p - 12) / 10 + 1);
+        }
+    }
+    return shown;
+}
+
 void expect_frame(const RunResult& run, int move) {
     const Picture expected = expected_frame(solution()[static_cast<std::size_t>(move)]);
     expect_same_picture(run, read_png(run.flip_capture(move)), expected, "move-" + std::to_string(move));
@@ -115,6 +133,34 @@ TEST(HanoiSolver, EveryFrameShowsThePositionAfterItsMoveAndItEndsAfter4095) {
     const Picture last = read_png(run.final_capture());
     EXPECT_EQ(last.at(655, 656), 234);  // disc 1 at the bottom of peg 2
     EXPECT_EQ(last.at(655, 326), 234);  // disc 12 at level 11
+}
+
+TEST(HanoiSolver, EveryMoveIsLegal) {
+    // Every frame: one disc moved from the top of a peg onto an empty peg or a
+    // wider disc, and the tower ends on the right-hand peg.
+    const RunResult run = expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_CAPTURE_FLIPS", "all"),
+                                              {"", moves, "end"});
+    Position before;
+    for (int d = 1; d <= discs; ++d) before[0].push_back(d);
+    for (int move = 1; move <= moves; ++move) {
+        const Position after = shown_position(read_png(run.flip_capture(move)));
+        int from = -1, to = -1;
+        for (int p = 0; p < 3; ++p) {
+            if (after[p].size() + 1 == before[p].size()) from = p;
+            if (after[p].size() == before[p].size() + 1) to = p;
+        }
+        ASSERT_TRUE(from >= 0 && to >= 0) << "move " << move << " moved no single disc";
+        const int disc = before[from].back();
+        ASSERT_EQ(after[to].back(), disc) << "move " << move;
+        ASSERT_TRUE(before[to].empty() || before[to].back() < disc) << "move " << move << " put disc " << disc
+                                                                    << " on a narrower one";
+        Position expected = before;
+        expected[from].pop_back();
+        expected[to].push_back(disc);
+        ASSERT_EQ(after, expected) << "move " << move << " changed more than one disc";
+        before = after;
+    }
+    EXPECT_EQ(before[2], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
 }
 
 // Each move's frame is held 300 ms: the first flip comes at 1/61 s, every
