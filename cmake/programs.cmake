@@ -1,4 +1,4 @@
-# add_program(NAME VARIANT context|single-state|none [SCREEN direct3d] [SOURCES more.cpp ...])
+# add_program(NAME VARIANT context|single-state|none [SCREEN immediate] [SOURCES more.cpp ...])
 #
 # Declares one program of the family whose folder calls it: its executable
 # build/bin/NAME from NAME/main.cpp (and any further sources), linked to the
@@ -12,7 +12,7 @@ function(add_program name)
     message(FATAL_ERROR "add_program(${name}) needs a VARIANT")
   endif()
   string(REPLACE "-" "_" variant ${PROGRAM_VARIANT})
-  set(screen direct_draw)
+  set(screen paced)
   if(PROGRAM_SCREEN)
     set(screen ${PROGRAM_SCREEN})
   endif()

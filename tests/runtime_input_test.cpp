@@ -22,7 +22,7 @@ protected:
     }
     void SetUp() override {
         // Every key up and every change seen before the test starts.
-        for (int scan = 1; scan < key::count; ++scan) input_key(scan, false);
+        for (int scan = 1; scan < scancode::count; ++scan) input_key(scan, false);
         keyboard_examine();
         keyboard_examine();
         keyboard_read_chars();
@@ -32,30 +32,30 @@ protected:
 }  // namespace
 
 TEST_F(InputTest, AKeyTappedBetweenExaminationsIsSeenDownThenReleased) {
-    input_key(key::a, true);
-    input_key(key::a, false);
+    input_key(scancode::a, true);
+    input_key(scancode::a, false);
     keyboard_examine();
-    EXPECT_EQ(keyboard_is_down(key::a), 128);
-    EXPECT_EQ(keyboard_was_released(key::a), 0);
+    EXPECT_EQ(keyboard_is_down(scancode::a), 128);
+    EXPECT_EQ(keyboard_was_released(scancode::a), 0);
     keyboard_examine();
-    EXPECT_EQ(keyboard_is_down(key::a), 0);
-    EXPECT_EQ(keyboard_was_released(key::a), 1);
+    EXPECT_EQ(keyboard_is_down(scancode::a), 0);
+    EXPECT_EQ(keyboard_was_released(scancode::a), 1);
     keyboard_examine();
-    EXPECT_EQ(keyboard_was_released(key::a), 0);
+    EXPECT_EQ(keyboard_was_released(scancode::a), 0);
     EXPECT_EQ(keyboard_read_chars(), "a");
     EXPECT_EQ(keyboard_read_chars(), "");
 }
 
 TEST_F(InputTest, AHeldKeyStaysDownAndTypesNothingUntilReleased) {
-    input_key(key::space, true);
+    input_key(scancode::space, true);
     for (int pass = 0; pass < 3; ++pass) {
         keyboard_examine();
-        EXPECT_EQ(keyboard_is_down(key::space), 128);
+        EXPECT_EQ(keyboard_is_down(scancode::space), 128);
     }
     EXPECT_EQ(keyboard_read_chars(), "");
-    input_key(key::space, false);
+    input_key(scancode::space, false);
     keyboard_examine();
-    EXPECT_EQ(keyboard_was_released(key::space), 1);
+    EXPECT_EQ(keyboard_was_released(scancode::space), 1);
     EXPECT_EQ(keyboard_read_chars(), " ");
 }
 
@@ -64,14 +64,14 @@ TEST_F(InputTest, CharactersComeInScanCodeOrderAndSomeKeysTypeNone) {
         std::vector<int> released;
         const char* typed;
     } cases[] = {
-        {{key::digit_1 + 1, key::digit_1}, "12"},  // released 2 then 1: scan-code order
-        {{key::enter}, ""},
-        {{key::backspace}, ""},
-        {{key::left_shift}, ""},
-        {{key::escape}, "\x1b"},
-        {{key::digit_0}, "0"},
+        {{scancode::digit_1 + 1, scancode::digit_1}, "12"},  // released 2 then 1: scan-code order
+        {{scancode::enter}, ""},
+        {{scancode::backspace}, ""},
+        {{scancode::left_shift}, ""},
+        {{scancode::escape}, "\x1b"},
+        {{scancode::digit_0}, "0"},
         {{79}, "1"},  // the keypad's 1
-        {{key::up}, ""},
+        {{scancode::up}, ""},
     };
     for (const Case& c : cases) {
         for (int scan : c.released) input_key(scan, true);
@@ -83,29 +83,29 @@ TEST_F(InputTest, CharactersComeInScanCodeOrderAndSomeKeysTypeNone) {
 }
 
 TEST_F(InputTest, ShiftGivesTheShiftedCharacter) {
-    input_key(key::left_shift, true);
-    input_key(key::a, true);
+    input_key(scancode::left_shift, true);
+    input_key(scancode::a, true);
     keyboard_examine();
-    input_key(key::a, false);
+    input_key(scancode::a, false);
     keyboard_examine();
-    input_key(key::left_shift, false);
+    input_key(scancode::left_shift, false);
     EXPECT_EQ(keyboard_read_chars(), "A");
 }
 
 TEST_F(InputTest, GetAsyncKeyStateAnswersPressedSinceTheLastQueryAndHeld) {
     EXPECT_EQ(win32::GetAsyncKeyState(vk::a), 0);
-    input_key(key::a, true);
-    input_key(key::a, false);
+    input_key(scancode::a, true);
+    input_key(scancode::a, false);
     EXPECT_EQ(win32::GetAsyncKeyState(vk::a), 1);  // pressed since, not held
     EXPECT_EQ(win32::GetAsyncKeyState(vk::a), 0);  // told once
-    input_key(key::a, true);
+    input_key(scancode::a, true);
     EXPECT_EQ(static_cast<unsigned short>(win32::GetAsyncKeyState(vk::a)), 0x8001u);
     EXPECT_EQ(static_cast<unsigned short>(win32::GetAsyncKeyState(vk::a)), 0x8000u);  // held: one press
-    input_key(key::a, false);
-    input_key(key::escape, true);
+    input_key(scancode::a, false);
+    input_key(scancode::escape, true);
     EXPECT_NE(win32::GetAsyncKeyState(vk::escape), 0);
     EXPECT_EQ(win32::GetAsyncKeyState(vk::left), 0);
-    input_key(key::escape, false);
+    input_key(scancode::escape, false);
 }
 
 TEST_F(InputTest, AClickBetweenExaminationsIsSeenByTheNext) {

@@ -183,37 +183,37 @@ int main() {
         win32::Sleep(5);
 
         // At most one key a pass, for the state this pass's examination read.
-        if (keyboard_is_down(key::a)) {
+        if (keyboard_is_down(scancode::a)) {
             zoom = zoom * 2.0;
             redraw = 1;
-        } else if (keyboard_is_down(key::z)) {
+        } else if (keyboard_is_down(scancode::z)) {
             zoom = zoom / 2.0;
             redraw = 1;
-        } else if (keyboard_is_down(key::s)) {
+        } else if (keyboard_is_down(scancode::s)) {
             ci = ci + static_cast<double>(c_step);
             redraw = 1;
-        } else if (keyboard_is_down(key::x)) {
+        } else if (keyboard_is_down(scancode::x)) {
             ci = ci - static_cast<double>(c_step);
             redraw = 1;
-        } else if (keyboard_is_down(key::d)) {
+        } else if (keyboard_is_down(scancode::d)) {
             cr = cr + static_cast<double>(c_step);
             redraw = 1;
-        } else if (keyboard_is_down(key::c)) {
+        } else if (keyboard_is_down(scancode::c)) {
             cr = cr - static_cast<double>(c_step);
             redraw = 1;
-        } else if (keyboard_is_down(key::right)) {
+        } else if (keyboard_is_down(scancode::right)) {
             ox = ox + 4.0 / zoom;
             redraw = 1;
-        } else if (keyboard_is_down(key::left)) {
+        } else if (keyboard_is_down(scancode::left)) {
             ox = ox - 4.0 / zoom;
             redraw = 1;
-        } else if (keyboard_is_down(key::up)) {
+        } else if (keyboard_is_down(scancode::up)) {
             oy = oy - 4.0 / zoom;
             redraw = 1;
-        } else if (keyboard_is_down(key::down)) {
+        } else if (keyboard_is_down(scancode::down)) {
             oy = oy + 4.0 / zoom;
             redraw = 1;
-        } else if (keyboard_is_down(key::escape)) {
+        } else if (keyboard_is_down(scancode::escape)) {
             quit = 1;
             redraw = 1;
         }

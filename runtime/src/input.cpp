@@ -11,7 +11,7 @@ struct KeyState {
     bool held = false;
     bool down_since_taken = false;  // went down since the keyboard last took it
 };
-std::array<KeyState, key::count> keys;
+std::array<KeyState, scancode::count> keys;
 std::array<bool, 256> virtual_key_pressed{};  // pressed since the previous query
 
 struct ButtonState {
@@ -22,7 +22,7 @@ std::array<ButtonState, 4> buttons;
 int screen_pointer_x = -1;
 int screen_pointer_y = -1;
 
-bool valid_key(int scan_code) { return scan_code > 0 && scan_code < key::count; }
+bool valid_key(int scan_code) { return scan_code > 0 && scan_code < scancode::count; }
 }  // namespace
 
 void input_key(int scan_code, bool down) {
@@ -56,7 +56,7 @@ bool input_take_key_down(int scan_code) {
 }
 
 bool input_shift_down() {
-    return keys[key::left_shift].held || keys[key::right_shift].held;
+    return keys[scancode::left_shift].held || keys[scancode::right_shift].held;
 }
 
 bool input_take_button_down(int button) {
@@ -71,7 +71,7 @@ int input_screen_pointer_x() { return screen_pointer_x; }
 int input_screen_pointer_y() { return screen_pointer_y; }
 
 bool input_virtual_key_held(int virtual_key) {
-    for (int scan = 1; scan < key::count; ++scan) {
+    for (int scan = 1; scan < scancode::count; ++scan) {
         if (keys[static_cast<std::size_t>(scan)].held && virtual_key_of(scan) == virtual_key) return true;
     }
     return false;

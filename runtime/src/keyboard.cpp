@@ -9,8 +9,8 @@ namespace tinydesk {
 
 namespace {
 bool started = false;
-std::array<bool, key::count> down_now{};
-std::array<bool, key::count> down_before{};
+std::array<bool, scancode::count> down_now{};
+std::array<bool, scancode::count> down_before{};
 Text typed;
 }  // namespace
 
@@ -24,7 +24,7 @@ void keyboard_examine() {
     backend().pump();
     down_before = down_now;
     const bool shift = input_shift_down();
-    for (int scan = 1; scan < key::count; ++scan) {
+    for (int scan = 1; scan < scancode::count; ++scan) {
         const auto i = static_cast<std::size_t>(scan);
         down_now[i] = input_take_key_down(scan);
         if (down_before[i] && !down_now[i]) {
@@ -34,12 +34,12 @@ void keyboard_examine() {
 }
 
 int keyboard_is_down(int scan_code) {
-    if (scan_code <= 0 || scan_code >= key::count) return 0;
+    if (scan_code <= 0 || scan_code >= scancode::count) return 0;
     return down_now[static_cast<std::size_t>(scan_code)] ? 128 : 0;
 }
 
 int keyboard_was_released(int scan_code) {
-    if (scan_code <= 0 || scan_code >= key::count) return 0;
+    if (scan_code <= 0 || scan_code >= scancode::count) return 0;
     const auto i = static_cast<std::size_t>(scan_code);
     return down_before[i] && !down_now[i] ? 1 : 0;
 }

@@ -144,7 +144,7 @@ void screen_flip(int mode) {
     if (!screen.open) return;
     Backend& shown = backend();
     if (screen.windowed) {
-        if (program_description.screen == ScreenKind::direct3d) {
+        if (program_description.screen == ScreenKind::immediate) {
             // Presents at once: no frame-rate wait, and mode 0 waits for nothing.
             if (mode != 0) wait_for_vertical_blank();
         } else {

@@ -82,7 +82,7 @@ int main() {
 
         screen_flip(1);
         screen_clear(0);
-        if (keyboard_is_down(key::escape) || Y0 > H) break;
+        if (keyboard_is_down(scancode::escape) || Y0 > H) break;
     }
 
     ProgramEnd();

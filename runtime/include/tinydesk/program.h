@@ -8,15 +8,16 @@
 namespace tinydesk {
 
 // What the build says of the program it links into (generated per program).
-// The kind of windowed screen the program's screen facility builds: the usual
-// one keeps to 60 frames a second; the Direct3D one flips at once in mode 0.
-enum class ScreenKind { direct_draw, direct3d };
+// The kind of windowed screen the program's screen facility builds: the paced
+// one keeps to 60 frames a second; the immediate one presents at once, waiting
+// for nothing in mode 0 (line-swirl's).
+enum class ScreenKind { paced, immediate };
 
 struct ProgramDescription {
     const char* name;
     const char* family;
     DrawingVariant variant;
-    ScreenKind screen = ScreenKind::direct_draw;
+    ScreenKind screen = ScreenKind::paced;
 };
 extern const ProgramDescription program_description;
 

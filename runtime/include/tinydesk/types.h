@@ -37,7 +37,7 @@ constexpr WindowFlags window_popup = 0x80000000;
 constexpr WindowFlags window_default = 0x00C80000;  // caption and system menu
 
 // Scan codes of the keyboard facility (the DirectInput numbering).
-namespace key {
+namespace scancode {
 constexpr int escape = 1;
 constexpr int digit_1 = 2;  // the main-row digits 1 to 9 and 0 are 2 to 11
 constexpr int digit_0 = 11;
@@ -50,7 +50,7 @@ constexpr int left_shift = 42, right_shift = 54;
 constexpr int space = 57;
 constexpr int up = 200, left = 203, right = 205, down = 208;
 constexpr int count = 256;
-}  // namespace key
+}  // namespace scancode
 
 // Windows virtual-key codes, as GetAsyncKeyState takes them.
 namespace vk {
