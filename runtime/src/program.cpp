@@ -42,6 +42,7 @@ void end_program(const char* reason) {
     release_movies();
     release_sprites();
     release_images();
+    release_fonts();
     journal_close();
     if (started) stop_backend();
     std::fflush(nullptr);
