@@ -304,5 +304,20 @@ if built peasant-multiply; then
   close_and_expect_exit "$id" peasant-multiply 12
 fi
 
+# sphere-raytracer: the traced picture in a 700 x 700 window, its sky blue at
+# the top, the sphere red in the middle, the floor's grey squares at the bottom;
+# the close box ends it.
+if built sphere-raytracer; then
+  start sphere-raytracer
+  expect_window "$id" 700x700 "Glimmet" sphere-raytracer
+  traced() {
+    shot_of "$id" "$work/traced.png"
+    [ "$(pixel "$work/traced.png" 350 0)" = "2020E6" ] && [ "$(pixel "$work/traced.png" 350 350)" = "810000" ] &&
+      [ "$(pixel "$work/traced.png" 20 690)" = "E6E6E6" ]
+  }
+  poll 30 traced || fail "sphere-raytracer shows no traced picture (sky $(pixel "$work/traced.png" 350 0), sphere $(pixel "$work/traced.png" 350 350))"
+  close_and_expect_exit "$id" sphere-raytracer
+fi
+
 if [ -n "${TINYDESK_SMOKE_KEEP:-}" ]; then keep_shots "$TINYDESK_SMOKE_KEEP"; fi
 echo "desktop smoke: passed"
