@@ -7,6 +7,7 @@
 #include "draw_state.h"
 #include "ending.h"
 #include "journal.h"
+#include "timer.h"
 #include "window_record.h"
 
 namespace tinydesk {
@@ -37,6 +38,7 @@ void end_program(const char* reason) {
         journal("exit", {{"reason", reason}, {"code", 0}, {"ms", static_cast<std::int64_t>(backend().now() / ticks_per_ms)}});
     }
     release_drawing();
+    release_timers();
     close_all_windows();
     release_screen();
     release_movies();
