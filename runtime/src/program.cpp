@@ -44,6 +44,8 @@ void end_program(const char* reason) {
     release_movies();
     release_sprites();
     release_images();
+    // Last: what the facilities released above may still have called into a module.
+    release_libraries();
     journal_close();
     if (started) stop_backend();
     std::fflush(nullptr);
