@@ -162,6 +162,12 @@ TEST(CircleSmear, TheRightButtonIsSeenOnlyAfterTheSmear) {
     // Pressed early and held: the smear still runs all its 637 columns.
     expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_CAPTURE_FLIPS", "637,638"),
                         {"at flip 5 mouse down 2\n", 637, "end"});
+    // Pressed and let go during the smear: the first examination after it finds
+    // the button up, so the picture stays until the next press.
+    const RunResult clicked = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_MS", "20000").with_script(
+                                                                "at flip 5 mouse down 2\nat flip 6 mouse up 2\n"));
+    ASSERT_EQ(clicked.exit_code, 0) << clicked.describe();
+    EXPECT_EQ(exit_reason(clicked), "endless wait") << clicked.describe();
 }
 
 TEST(CircleSmear, WithoutItsScreenOrMouseItEndsBeforeDrawing) {

@@ -248,11 +248,7 @@ private:
         switch (action.kind) {
             case ActionKind::key_down: input_key(first, true); break;
             case ActionKind::key_up: input_key(first, false); break;
-            case ActionKind::key_tap:
-                // The keyboard facility keeps the press until an examination has seen it.
-                input_key(first, true);
-                input_key(first, false);
-                break;
+            case ActionKind::key_tap: input_key_tap(first); break;
             case ActionKind::mouse_move:
                 if (window != nullptr) {
                     const bool inside = first >= 0 && second >= 0 && first < window->width && second < window->height;
