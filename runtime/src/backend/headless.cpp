@@ -99,6 +99,10 @@ public:
     void event_call() override {
         apply_starting_actions();
         for (const ScriptAction* action : timeline_.take_event(++event_calls_)) apply(*action);
+        // Event calls bring the script's event actions due; without any left
+        // they are looks at input like the others, only heavier.
+        if (timeline_.events_pending()) idle_looks_ = 0;
+        else idle_looks_ += event_call_weight;
     }
 
     Ticks now() override { return now_; }
@@ -113,9 +117,10 @@ public:
     void pump() override {
         apply_starting_actions();
         advance_to(now_);
-        // A program that only reads its input, with no time passing, no flip
-        // and nothing left in the script, would wait for ever.
-        if (timeline_.exhausted() && ++idle_looks_ > idle_looks_limit) end_program("endless wait");
+        // A program that only reads its input, with no time passing and no
+        // flip, would wait for ever: what is left in the script can never
+        // come due either.
+        if (++idle_looks_ > idle_looks_limit) end_endless_wait();
     }
 
     void wait_for_input(Ticks deadline) override {
@@ -136,7 +141,7 @@ public:
             advance_to(std::max(now_, limit()));
             end_program("time limit");
         }
-        end_program("endless wait");
+        end_endless_wait();
     }
 
     DesktopInfo desktop() override { return settings_.desktop; }
@@ -227,6 +232,19 @@ private:
     };
 
     Ticks limit() const { return *settings_.ms_limit * ticks_per_ms; }
+
+    // Says which script lines were left waiting, then ends the run.
+    [[noreturn]] void end_endless_wait() {
+        const std::vector<int> lines = timeline_.lines_left();
+        if (!lines.empty()) {
+            std::string list;
+            for (const int line : lines) list += (list.empty() ? "" : ",") + std::to_string(line);
+            journal("script_left", {{"lines", list}});
+            std::fprintf(stderr, "tinydesk: TINYDESK_SCRIPT: the run waits for ever; line%s %s can never come due\n",
+                         lines.size() == 1 ? "" : "s", list.c_str());
+        }
+        end_program("endless wait");
+    }
     bool capturing() const { return !settings_.capture_dir.empty(); }
 
     // Moves the clock to `target`, applying the timed actions it passes with
@@ -295,6 +313,7 @@ private:
     std::int64_t event_calls_ = 0;
     std::int64_t idle_looks_ = 0;  // looks at input since the clock or a flip last moved
     static constexpr std::int64_t idle_looks_limit = 20'000'000;
+    static constexpr std::int64_t event_call_weight = 100;
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;

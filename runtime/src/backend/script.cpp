@@ -446,4 +446,13 @@ std::vector<const ScriptAction*> ScriptTimeline::take_event(std::int64_t call) {
     return due;
 }
 
+std::vector<int> ScriptTimeline::lines_left() const {
+    std::vector<int> lines;
+    for (std::size_t i = next_timed_; i < timed_.size(); ++i) lines.push_back(timed_[i]->line);
+    for (std::size_t i = next_flip_; i < flips_.size(); ++i) lines.push_back(flips_[i]->line);
+    for (std::size_t i = next_event_; i < events_.size(); ++i) lines.push_back(events_[i]->line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
+}
+
 }  // namespace tinydesk

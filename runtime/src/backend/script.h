@@ -131,6 +131,8 @@ public:
     std::vector<const ScriptAction*> take_event(std::int64_t call);
     // Whether actions of event calls are still to come.
     bool events_pending() const { return next_event_ < events_.size(); }
+    // The script lines of the actions not yet handed out, in the order of the file.
+    std::vector<int> lines_left() const;
     // Whether every action has been handed out.
     bool exhausted() const {
         return next_timed_ >= timed_.size() && next_flip_ >= flips_.size() && next_event_ >= events_.size();
