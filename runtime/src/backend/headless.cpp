@@ -3,6 +3,9 @@
 // user's part, and the pictures on view are captured as PNG files.
 #include "backend/headless.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -299,8 +302,7 @@ private:
 
     void capture(const PixelBuffer& picture, const std::string& name) {
         const std::string path = (std::filesystem::path(settings_.capture_dir) / name).string();
-        if (!write_png(path, picture, capture_compression))
-            std::fprintf(stderr, "tinydesk: TINYDESK_CAPTURE: cannot write '%s'\n", path.c_str());
+        if (!write_png(path, picture, capture_compression)) output_failed("TINYDESK_CAPTURE: cannot write '" + path + "'");
     }
 
     HeadlessSettings settings_;
@@ -324,12 +326,29 @@ void prepare_capture_folder(const std::string& folder) {
     std::filesystem::create_directories(folder, failure);
     if (!failure && !std::filesystem::is_directory(folder, failure)) failure = std::make_error_code(std::errc::not_a_directory);
     if (failure) refuse("TINYDESK_CAPTURE: cannot create '" + folder + "': " + failure.message());
+    // A folder that takes no file would lose every picture: one is tried first.
+    const std::string probe = (std::filesystem::path(folder) / ".tinydesk-probe").string();
+    std::FILE* file = std::fopen(probe.c_str(), "w");
+    const bool written = file != nullptr && std::fputc('\n', file) != EOF && std::fflush(file) == 0;
+    const int why = errno;
+    if (file != nullptr) std::fclose(file);
+    std::remove(probe.c_str());
+    if (!written) refuse("TINYDESK_CAPTURE: cannot write in '" + folder + "': " + std::strerror(why));
 }
 
+// A log that takes nothing (a full disk, /dev/full) would lose the run's
+// record: a first write is tried before the program starts, and taken back
+// from a plain file.
 void open_log(const std::string& path) {
-    std::FILE* probe = std::fopen(path.c_str(), "a");
+    std::FILE* probe = std::fopen(path.c_str(), "w");
     if (probe == nullptr) refuse("TINYDESK_LOG: cannot write '" + path + "': " + std::strerror(errno));
+    struct stat status {};
+    const bool plain = fstat(fileno(probe), &status) == 0 && S_ISREG(status.st_mode);
+    const bool written = std::fputc('\n', probe) != EOF && std::fflush(probe) == 0 &&
+                         (!plain || ftruncate(fileno(probe), 0) == 0);
+    const int why = errno;
     std::fclose(probe);
+    if (!written) refuse("TINYDESK_LOG: cannot write '" + path + "': " + std::strerror(why));
     journal_open(path);
 }
 
@@ -340,7 +359,7 @@ std::unique_ptr<Backend> make_headless_backend(HeadlessSettings settings, Action
     PixelBuffer desktop_image;
     if (!settings.desktop_image.empty()) {
         std::string error;
-        if (!read_png(settings.desktop_image, desktop_image, error))
+        if (!is_regular_file(settings.desktop_image, error) || !read_png(settings.desktop_image, desktop_image, error))
             refuse("TINYDESK_DESKTOP_IMAGE: cannot read '" + settings.desktop_image + "': " + error);
     }
     if (!settings.log_path.empty()) open_log(settings.log_path);

@@ -74,7 +74,15 @@ struct Script {
     std::vector<ScriptAction> actions;  // in the order of the file
 };
 
-// A decimal or 0x hexadecimal integer with an optional minus sign, nothing else.
+// The largest script file read (1 MiB); a larger one is refused.
+constexpr std::size_t largest_script_bytes = 1 << 20;
+
+// Whether the path names a regular file; `why` says why not (a folder, a
+// device, missing...).
+bool is_regular_file(const std::string& path, std::string& why);
+
+// A decimal or 0x hexadecimal integer with an optional minus sign, nothing
+// else, within the signed 64-bit range (a larger one is none, never wrapped).
 std::optional<std::int64_t> parse_number(std::string_view text);
 
 // Reads a whole script. On the first line that cannot be read, answers false
