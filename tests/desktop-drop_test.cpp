@@ -3,7 +3,6 @@
 // end by itself; Escape; odd-sized and portrait desktops.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <functional>
 #include <string>
 #include <vector>
@@ -38,22 +37,10 @@ int last_frame(int H) {
     return 32 + n;
 }
 
-// The frame as it should look: the quad over black, each pixel showing the
-// desktop's pixel under its centre.
-Picture expected_frame(const Quad& quad, int W, int H, const std::function<Colour(int, int)>& desktop) {
-    Picture picture = make_picture(W, H, 0);
-    for (int j = 0; j < quad.height; ++j) {
-        const int sy = static_cast<int>(std::floor((j + 0.5) * H / quad.height));
-        for (int i = 0; i < quad.width; ++i) {
-            const int sx = static_cast<int>(std::floor((i + 0.5) * W / quad.width));
-            picture.set(quad.x + i, quad.y + j, desktop(sx, sy));
-        }
-    }
-    return picture;
-}
-
 void expect_frame(const RunResult& run, int k, int W, int H, const std::function<Colour(int, int)>& desktop = desktop_test_pattern) {
-    expect_same_picture(run, read_png(run.flip_capture(k)), expected_frame(frame_quad(k, W, H), W, H, desktop),
+    const Quad quad = frame_quad(k, W, H);
+    expect_same_picture(run, read_png(run.flip_capture(k)),
+                        zoomed_over_black(desktop, W, H, W, H, quad.x, quad.y, quad.width, quad.height),
                         "frame-" + std::to_string(k));
 }
 }  // namespace

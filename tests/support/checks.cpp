@@ -151,6 +151,19 @@ Picture scattered_picture(int width, int height) {
     return picture;
 }
 
+Picture zoomed_over_black(const std::function<Colour(int, int)>& source, int source_width, int source_height, int W,
+                          int H, int x, int y, int width, int height) {
+    Picture picture = make_picture(W, H, 0);
+    for (int j = std::max(0, -y); j < height && y + j < H; ++j) {
+        const int sy = static_cast<int>((2 * static_cast<std::int64_t>(j) + 1) * source_height / (2 * height));
+        for (int i = std::max(0, -x); i < width && x + i < W; ++i) {
+            const int sx = static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * source_width / (2 * width));
+            picture.set(x + i, y + j, source(sx, sy));
+        }
+    }
+    return picture;
+}
+
 bool stays_in_mandelbrot(float cr, float ci) {
     float zr = 0, zi = 0;
     for (int n = 0; n < 32; ++n) {

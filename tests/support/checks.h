@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -90,6 +91,12 @@ private:
 // A width x height picture whose pixels all differ from their neighbours, so
 // that a copy shows which pixel went where.
 Picture scattered_picture(int width, int height);
+
+// A W x H screen, black but for a source_width x source_height picture
+// zoomed to width x height with its top-left corner at (x, y), as a 3D sprite
+// shows it: each pixel shows the source pixel under its centre.
+Picture zoomed_over_black(const std::function<Colour(int, int)>& source, int source_width, int source_height, int W,
+                          int H, int x, int y, int width, int height);
 
 // The stretch-mandelbrot figures: true when none of the 32 steps from z = 0
 // escapes (|z|^2 > 4, NaN never does), z held in single precision.
