@@ -12,7 +12,17 @@ constexpr int sprite_texture = 4;
 Handle sprite_create(int number, int width, int height, int flags);
 Canvas sprite_get_canvas(int number);
 
-// Copies the whole sprite opaquely onto the back buffer at (x, y), clipped.
+// The part of the sprite that sprite_display copies, until set again: the
+// rectangle at (x, y), width x height, shortened to the sprite's right and
+// bottom edges; a start left of or above the sprite is kept. A new sprite
+// copies the whole of itself.
+void sprite_clip(int number, int x, int y, int width, int height);
+
+// Copies the sprite's part opaquely onto the back buffer with its top-left
+// corner at (x, y), clipped to the screen. Whatever of the part lies outside
+// the sprite is cut off on the screen side too, so sprite pixel (sx, sy)
+// always lands at (x + sx - clip x, y + sy - clip y); a part of no width or
+// height copies nothing.
 void sprite_display(int number, int x, int y);
 
 // 3D sprites: textured quads drawn between sprite3d_begin and sprite3d_end.
