@@ -1,4 +1,4 @@
-// The sprite facility's copies: the whole sprite or the part sprite_clip
+// A full screen's depths, and the sprite facility's copies: the whole sprite or the part sprite_clip
 // names, shortened at the sprite's right and bottom edges, a start before the
 // left or top edge kept and cut off on the screen side alike, clipped to the
 // screen, and nothing copied for an empty part.
@@ -7,11 +7,16 @@
 #include <cstdlib>
 #include <vector>
 
+#include "pixels.h"
 #include "tinydesk/tinydesk.h"
 
 using namespace tinydesk;
 
 const ProgramDescription tinydesk::program_description{"runtime_sprite_test", "tests", DrawingVariant::single_state};
+
+namespace tinydesk {
+const PixelBuffer* screen_picture_on_view();
+}
 
 namespace {
 constexpr int screen_width = 16, screen_height = 12;
@@ -137,4 +142,28 @@ TEST_F(SpriteTest, TheClipStaysUntilSetAgainAndANewSpriteCopiesItsWhole) {
     sprite_clip(5, 0, 0, 4, 4);
     sprite_display(5, 0, 0);
     EXPECT_EQ(back_buffer(), std::vector<Colour>(screen_width * screen_height, background));
+}
+
+TEST_F(SpriteTest, AFullScreenOf16BitsShowsFiveBitsOfRedAndBlueAndSixOfGreen) {
+    // No palette modes.
+    EXPECT_EQ(screen_open(screen_width, screen_height, 8, ""), 0);
+    ASSERT_NE(screen_open(screen_width, screen_height, 16, ""), 0);
+    EXPECT_EQ(screen_get_depth(), 16);
+    // Red 0x87 keeps its top five bits 0x80 and takes them again below: 0x84;
+    // green 0x46 keeps 0x44 and becomes 0x45; blue 0xFF stays, white stays white.
+    screen_clear(draw_rgb(0x87, 0x46, 0xFF));
+    screen_flip(0);
+    const PixelBuffer* shown = screen_picture_on_view();
+    ASSERT_NE(shown, nullptr);
+    EXPECT_EQ(colour_from_pixel(load_pixel(shown->at(3, 4))), draw_rgb(0x84, 0x45, 0xFF));
+    screen_clear(0xFFFFFF);
+    screen_flip(0);
+    EXPECT_EQ(colour_from_pixel(load_pixel(screen_picture_on_view()->at(0, 0))), 0xFFFFFF);
+    // At 24 and 32 bits every colour shows as it is.
+    for (int depth : {24, 32}) {
+        ASSERT_NE(screen_open(screen_width, screen_height, depth, ""), 0);
+        screen_clear(draw_rgb(0x87, 0x46, 0x13));
+        screen_flip(0);
+        EXPECT_EQ(colour_from_pixel(load_pixel(screen_picture_on_view()->at(0, 0))), draw_rgb(0x87, 0x46, 0x13)) << depth;
+    }
 }
