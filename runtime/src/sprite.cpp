@@ -1,12 +1,13 @@
 #include "tinydesk/sprite.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
-#include <map>
-#include <memory>
 
 #include "ending.h"
+#include "handles.h"
 #include "image_record.h"
+#include "numbered_table.h"
 
 namespace tinydesk {
 
@@ -21,40 +22,30 @@ struct Sprite {
     // The part sprite_display copies: the whole sprite until sprite_clip says otherwise.
     int clip_x = 0, clip_y = 0, clip_width = 0, clip_height = 0;
 };
-std::map<int, std::unique_ptr<Sprite>> sprites;
-Handle next_handle = 0x30000;
-
-void free_sprite(int number) {
-    auto found = sprites.find(number);
-    if (found == sprites.end()) return;
-    draw_forget(found->second->picture);
-    sprites.erase(found);
-}
+NumberedTable<Sprite> sprites([](int, Sprite& sprite) { draw_forget(sprite.picture); });
 }  // namespace
 
 Handle sprite_create(int number, int width, int height, int flags) {
-    free_sprite(number);
+    sprites.free(number);
     if (width <= 0 || height <= 0 || screen_back_buffer() == nullptr) return 0;
     auto sprite = std::make_unique<Sprite>();
     if (!sprite->picture.reset(width, height)) return 0;
     sprite->flags = flags;
     sprite->clip_width = width;
     sprite->clip_height = height;
-    sprite->handle = next_handle++;
-    const Handle handle = sprite->handle;
-    sprites[number] = std::move(sprite);
-    return handle;
+    sprite->handle = new_handle();
+    return sprites.put(number, std::move(sprite)).handle;
 }
 
 Canvas sprite_get_canvas(int number) {
-    if (sprites.find(number) == sprites.end()) return {};
+    if (sprites.find(number) == nullptr) return {};
     return {CanvasKind::sprite, number};
 }
 
 void sprite_clip(int number, int x, int y, int width, int height) {
-    auto found = sprites.find(number);
-    if (found == sprites.end()) return;
-    Sprite& sprite = *found->second;
+    Sprite* found = sprites.find(number);
+    if (found == nullptr) return;
+    Sprite& sprite = *found;
     // A part that runs past the right or bottom edge is shortened to it; one
     // that starts before the left or top edge keeps its start.
     const std::int64_t right = static_cast<std::int64_t>(x) + width, bottom = static_cast<std::int64_t>(y) + height;
@@ -65,10 +56,10 @@ void sprite_clip(int number, int x, int y, int width, int height) {
 }
 
 void sprite_display(int number, int x, int y) {
-    auto found = sprites.find(number);
+    const Sprite* found = sprites.find(number);
     PixelBuffer* back = screen_back_buffer();
-    if (found == sprites.end() || back == nullptr) return;
-    const Sprite& sprite = *found->second;
+    if (found == nullptr || back == nullptr) return;
+    const Sprite& sprite = *found;
     if (sprite.clip_width <= 0 || sprite.clip_height <= 0) return;
     // Whatever of the part lies outside the sprite is cut off on both sides
     // alike: source pixel (sx, sy) always lands at (x + sx - clip_x, y + sy - clip_y).
@@ -84,13 +75,13 @@ void sprite_display(int number, int x, int y) {
 }
 
 PixelBuffer* sprite_picture(int number) {
-    auto found = sprites.find(number);
-    return found == sprites.end() ? nullptr : &found->second->picture;
+    Sprite* sprite = sprites.find(number);
+    return sprite ? &sprite->picture : nullptr;
 }
 
 int sprite_flags(int number) {
-    auto found = sprites.find(number);
-    return found == sprites.end() ? 0 : found->second->flags;
+    const Sprite* sprite = sprites.find(number);
+    return sprite ? sprite->flags : 0;
 }
 
 void copy_picture(const PixelBuffer& source, PixelBuffer& destination, int x, int y) {
@@ -118,7 +109,7 @@ void copy_part(const PixelBuffer& source, int source_x, int source_y, int width,
 }
 
 void release_sprites() {
-    while (!sprites.empty()) free_sprite(sprites.begin()->first);
+    sprites.free_all();
 }
 
 }  // namespace tinydesk

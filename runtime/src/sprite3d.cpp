@@ -3,11 +3,13 @@
 // nearest-neighbour sampling and alpha.
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "backend/backend.h"
+#include "ending.h"
+#include "handles.h"
 #include "image_record.h"
+#include "numbered_table.h"
 #include "textured_quad.h"
 #include "tinydesk/sprite.h"
 
@@ -26,8 +28,7 @@ struct Sprite3D {
     bool transformed = false;
     QuadCorner corners[4];
 };
-std::map<int, Sprite3D> sprites3d;
-Handle next_handle = 0x60000;
+NumberedTable<Sprite3D> sprites3d;
 bool started = false;
 bool in_scene = false;
 
@@ -44,11 +45,11 @@ int sprite3d_init() {
 }
 
 Handle sprite3d_create(int number, int sprite) {
-    sprites3d.erase(number);
+    sprites3d.free(number);
     const PixelBuffer* texture = sprite_picture(sprite);
     if (!started || texture == nullptr || (sprite_flags(sprite) & sprite_texture) == 0) return 0;
-    Sprite3D& made = sprites3d[number];
-    made.handle = next_handle++;
+    Sprite3D& made = sprites3d.create(number);
+    made.handle = new_handle();
     made.sprite = sprite;
     made.width = texture->width;
     made.height = texture->height;
@@ -56,23 +57,22 @@ Handle sprite3d_create(int number, int sprite) {
 }
 
 void sprite3d_zoom(int number, int width, int height) {
-    auto found = sprites3d.find(number);
-    if (found == sprites3d.end()) return;
-    found->second.width = width;
-    found->second.height = height;
-    found->second.transformed = false;
+    Sprite3D* found = sprites3d.find(number);
+    if (found == nullptr) return;
+    found->width = width;
+    found->height = height;
+    found->transformed = false;
 }
 
 void sprite3d_transform(int number, float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
                         float z3, float x4, float y4, float z4) {
-    auto found = sprites3d.find(number);
-    if (found == sprites3d.end()) return;
-    Sprite3D& quad = found->second;
-    quad.transformed = true;
-    quad.corners[0] = {x1, y1, z1};
-    quad.corners[1] = {x2, y2, z2};
-    quad.corners[2] = {x3, y3, z3};
-    quad.corners[3] = {x4, y4, z4};
+    Sprite3D* quad = sprites3d.find(number);
+    if (quad == nullptr) return;
+    quad->transformed = true;
+    quad->corners[0] = {x1, y1, z1};
+    quad->corners[1] = {x2, y2, z2};
+    quad->corners[2] = {x3, y3, z3};
+    quad->corners[3] = {x4, y4, z4};
 }
 
 void sprite3d_begin() { in_scene = started && screen_back_buffer() != nullptr; }
@@ -80,10 +80,10 @@ void sprite3d_begin() { in_scene = started && screen_back_buffer() != nullptr; }
 void sprite3d_end() { in_scene = false; }
 
 void sprite3d_display(int number, int x, int y, int alpha) {
-    auto found = sprites3d.find(number);
+    const Sprite3D* found = sprites3d.find(number);
     PixelBuffer* back = screen_back_buffer();
-    if (!in_scene || found == sprites3d.end() || back == nullptr) return;
-    const Sprite3D& quad = found->second;
+    if (!in_scene || found == nullptr || back == nullptr) return;
+    const Sprite3D& quad = *found;
     const PixelBuffer* texture = sprite_picture(quad.sprite);
     if (texture == nullptr || texture->empty()) return;
     if (!quad.transformed && (quad.width <= 0 || quad.height <= 0)) return;
@@ -119,6 +119,13 @@ void sprite3d_display(int number, int x, int y, int alpha) {
             to += back->bytes_per_pixel;
         }
     }
+}
+
+// The end routine's step.
+void release_sprites3d() {
+    sprites3d.free_all();
+    started = false;
+    in_scene = false;
 }
 
 }  // namespace tinydesk
