@@ -213,10 +213,11 @@ public:
         ++state->second.pictures_shown;
     }
 
-    bool open_full_screen(int width, int height, const Text& title) override {
+    bool open_full_screen(int width, int height, const Text& title, int depth) override {
         if (!may_start("screen") || width <= 0 || height <= 0) return false;
         full_screen_ = FullScreen{width, height, title};
-        journal("screen_open", {{"width", width}, {"height", height}, {"title", title}, {"windowed", false}});
+        journal("screen_open",
+                {{"width", width}, {"height", height}, {"title", title}, {"windowed", false}, {"depth", depth}});
         return true;
     }
 
