@@ -27,5 +27,6 @@ void release_sprites3d();
 void release_drawing();
 void release_movies();
 void release_libraries();
+void release_fonts();
 
 }  // namespace tinydesk

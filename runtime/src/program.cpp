@@ -46,6 +46,7 @@ void end_program(const char* reason) {
     release_sprites3d();
     release_sprites();
     release_images();
+    release_fonts();
     // Last: what the facilities released above may still have called into a module.
     release_libraries();
     journal_close();
