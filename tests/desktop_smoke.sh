@@ -308,6 +308,26 @@ if built peasant-multiply; then
   close_and_expect_exit "$id" peasant-multiply 12
 fi
 
+# engine-particle-spin: our 3D engine's particles moving on a full screen;
+# Escape ends it. It writes its texture "GJ" where it runs.
+if built engine-particle-spin && [ -e "$bin/engine3d.so" ]; then
+  cd "$work"
+  start engine-particle-spin
+  cd - >/dev/null
+  particles_shown() {
+    shot "$work/particles.png"
+    [ "$(count_colour "$work/particles.png" "#000000")" -lt $((1024 * 768 - 5000)) ]
+  }
+  poll 10 particles_shown || fail "engine-particle-spin shows no particles"
+  moved() {
+    shot "$work/particles-later.png"
+    [ "$(compare -metric AE "$work/particles.png" "$work/particles-later.png" null: 2>&1 || true)" -gt 1000 ]
+  }
+  poll 10 moved || fail "engine-particle-spin's particles do not move"
+  [ -s "$work/GJ" ] || fail "engine-particle-spin wrote no GJ"
+  key_and_expect_exit Escape engine-particle-spin
+fi
+
 # sphere-raytracer: the traced picture in a 700 x 700 window, its sky blue at
 # the top, the sphere red in the middle, the floor's grey squares at the bottom;
 # the close box ends it.
