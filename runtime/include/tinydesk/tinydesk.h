@@ -19,6 +19,7 @@
 #include "tinydesk/array.h"
 #include "tinydesk/desktop.h"
 #include "tinydesk/draw.h"
+#include "tinydesk/escape.h"
 #include "tinydesk/event.h"
 #include "tinydesk/font.h"
 #include "tinydesk/image.h"
