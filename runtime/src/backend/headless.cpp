@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "backend/answers.h"
+#include "backend/dialogs.h"
 #include "ending.h"
 #include "input.h"
 #include "journal.h"
@@ -210,6 +211,8 @@ public:
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
     }
 
+    DialogDevice& dialogs() override { return *dialogs_; }
+
     bool headless() const override { return true; }
 
     bool may_start(const char* facility) override {
@@ -271,6 +274,7 @@ private:
                 break;
             case ActionKind::answer_colour:
             case ActionKind::answer_file:
+            case ActionKind::answer_message:
                 // Queued at start: answers go in the order the requesters open.
                 break;
             case ActionKind::console_key:
@@ -302,6 +306,7 @@ private:
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
+    std::unique_ptr<DialogDevice> dialogs_ = make_headless_dialogs();
 };
 
 void prepare_capture_folder(const std::string& folder) {
@@ -334,6 +339,7 @@ std::unique_ptr<Backend> make_headless_backend(HeadlessSettings settings, Action
     for (const ScriptAction& action : settings.script.actions) {
         if (action.kind == ActionKind::answer_colour) queue_answer("colour", action.text);
         if (action.kind == ActionKind::answer_file) queue_answer("file", action.text);
+        if (action.kind == ActionKind::answer_message) queue_answer("message", action.text);
     }
     auto headless = std::make_unique<HeadlessBackend>(std::move(settings), std::move(desktop_image), std::move(observer));
     headless->start();

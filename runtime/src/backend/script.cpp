@@ -173,7 +173,14 @@ private:
             if (action_.text.empty()) return fail("'answer file' needs a path or 'cancel'");
             return true;
         }
-        return fail("'answer' must be followed by 'colour' or 'file'");
+        if (what == "message") {
+            action_.kind = ActionKind::answer_message;
+            // A message box has one button, so there is one answer to give.
+            if (words_.take() != "ok") return fail("'answer message' must be followed by 'ok'");
+            action_.text = "ok";
+            return finish();
+        }
+        return fail("'answer' must be followed by 'colour', 'file' or 'message'");
     }
 
     bool read_console() {

@@ -21,6 +21,7 @@
 //   close | resize W H
 //   answer colour 0xBBGGRR | answer colour cancel
 //   answer file PATH | answer file cancel
+//   answer message ok
 //   console key VK [CHAR]     CHAR: one character as itself, or a number
 //   console line TEXT
 //   gadget N state V | shortcut ID
@@ -52,6 +53,7 @@ enum class ActionKind {
     resize,
     answer_colour,
     answer_file,
+    answer_message,
     console_key,
     console_line,
     gadget_state,

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "backend/backend.h"
+#include "backend/dialogs.h"
 #include "input.h"
 #include "pixels.h"
 #include "tinydesk/program.h"
@@ -503,6 +504,8 @@ public:
 
     void flipped(const PixelBuffer&) override {}
 
+    DialogDevice& dialogs() override { return *dialogs_; }
+
     // SDL ends with the backend, after the end routine has closed what was open.
     void ending(const PixelBuffer*) override {}
 
@@ -750,6 +753,7 @@ private:
     Ticks last_pump_ = -ticks_per_second;
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
+    std::unique_ptr<DialogDevice> dialogs_ = make_desktop_dialogs();
 };
 
 }  // namespace
