@@ -16,6 +16,8 @@ void input_screen_pointer(int x, int y);
 // call for that key (and is reported once even if let go since).
 bool input_take_key_down(int scan_code);
 bool input_shift_down();
+// Whether Shift, Ctrl or Alt is held.
+bool input_modifier_down();
 bool input_take_button_down(int button);
 int input_screen_pointer_x();
 int input_screen_pointer_y();

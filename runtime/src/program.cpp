@@ -7,6 +7,7 @@
 #include "draw_state.h"
 #include "ending.h"
 #include "journal.h"
+#include "timer.h"
 #include "window_record.h"
 
 namespace tinydesk {
@@ -37,11 +38,14 @@ void end_program(const char* reason) {
         journal("exit", {{"reason", reason}, {"code", 0}, {"ms", static_cast<std::int64_t>(backend().now() / ticks_per_ms)}});
     }
     release_drawing();
+    release_timers();
     close_all_windows();
     release_screen();
     release_movies();
     release_sprites();
     release_images();
+    // Last: what the facilities released above may still have called into a module.
+    release_libraries();
     journal_close();
     if (started) stop_backend();
     std::fflush(nullptr);

@@ -6,6 +6,7 @@
 #include "draw_state.h"
 #include "image_record.h"
 #include "input.h"
+#include "timer.h"
 #include "tinydesk/program.h"
 
 namespace win32 {
@@ -78,5 +79,13 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     copy_picture(part, *open.target, x, y);
     return 1;
 }
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
+    (void)procedure;
+    const int period = elapse > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(elapse);
+    return timer_set(window, id, period) ? (id != 0 ? id : 1) : 0;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id) { return timer_kill(window, id) ? 1 : 0; }
 
 }  // namespace win32

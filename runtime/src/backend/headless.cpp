@@ -168,6 +168,8 @@ public:
         }
         windows_[&window] = WindowState{};
         journal("window_open", {{"number", window.number},
+                                {"x", window.x},
+                                {"y", window.y},
                                 {"width", window.width},
                                 {"height", window.height},
                                 {"title", window.title},
@@ -177,7 +179,24 @@ public:
 
     void close_window(WindowRecord& window) override { windows_.erase(&window); }
 
-    void resize_window(WindowRecord& window) override { (void)window; }
+    void resize_window(WindowRecord& window) override {
+        journal("window_resize", {{"number", window.number}, {"width", window.width}, {"height", window.height}});
+    }
+
+    // Headless windows have no frame: the outer corner is the client area's.
+    void place_window(WindowRecord& window, int outer_x, int outer_y) override {
+        window.x = outer_x;
+        window.y = outer_y;
+        journal("window_move", {{"number", window.number},
+                                {"x", window.x},
+                                {"y", window.y},
+                                {"width", window.width},
+                                {"height", window.height}});
+    }
+
+    void set_topmost(WindowRecord& window) override {
+        journal("window_topmost", {{"number", window.number}, {"on", window.topmost}});
+    }
 
     void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) override {
         (void)picture;
@@ -249,11 +268,15 @@ private:
         const auto second = static_cast<int>(action.second);
         WindowRecord* window = first_window();
         switch (action.kind) {
-            case ActionKind::key_down: input_key(first, true); break;
+            case ActionKind::key_down:
+                input_key(first, true);
+                if (window != nullptr) window_key_pressed(*window, first);
+                break;
             case ActionKind::key_up: input_key(first, false); break;
             case ActionKind::key_tap:
                 // The keyboard facility keeps the press until an examination has seen it.
                 input_key(first, true);
+                if (window != nullptr) window_key_pressed(*window, first);
                 input_key(first, false);
                 break;
             case ActionKind::mouse_move:
@@ -277,14 +300,29 @@ private:
             case ActionKind::answer_message:
                 // Queued at start: answers go in the order the requesters open.
                 break;
+            case ActionKind::shortcut:
+                post_shortcut(first);
+                break;
             case ActionKind::console_key:
             case ActionKind::console_line:
             case ActionKind::gadget_state:
-            case ActionKind::shortcut:
                 // Read and checked with the rest of the script; the console and
                 // gadget facilities take them up.
                 break;
         }
+    }
+
+    // The shortcut's event goes to the first window that has a shortcut of that id.
+    bool post_shortcut(std::int64_t id) {
+        for (WindowRecord* window : all_windows()) {
+            for (const Shortcut& shortcut : window->shortcuts) {
+                if (shortcut.id == id) {
+                    post_window_event(*window, event_menu, shortcut.id);
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     void capture(const PixelBuffer& picture, const std::string& name) {
