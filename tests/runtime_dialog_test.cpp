@@ -3,7 +3,6 @@
 // are given, the headless requesters with their log, and a dialog that cannot
 // be shown answering as cancelled.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -14,7 +13,7 @@
 #include <vector>
 
 #include "backend/dialogs.h"
-#include "headless_run.h"
+#include "in_child.h"
 #include "tinydesk/tinydesk.h"
 
 using namespace tinydesk;
@@ -199,34 +198,14 @@ TEST(DesktopDialogs, WithoutAToolOrADisplayEveryDialogAnswersCancelled) {
     EXPECT_EQ(dialogs->message("Title", "Text"), MessageAnswer::cancelled);
 }
 
-// Runs the requesters in a child process started headless with the script and
+// Runs the requesters in a child started headless with the script and
 // failing facilities, and answers what they logged.
 std::vector<tinydesk_test::LogEntry> requesters_logged(const std::string& script, const std::string& failing,
                                                        const std::function<void()>& requesters) {
-    const fs::path folder = scratch_folder() / ("run-" + std::to_string(std::rand()));
-    fs::create_directories(folder);
-    std::ofstream(folder / "script.txt") << script;
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        setenv("TINYDESK_BACKEND", "headless", 1);
-        setenv("TINYDESK_SCRIPT", (folder / "script.txt").c_str(), 1);
-        setenv("TINYDESK_LOG", (folder / "log.jsonl").c_str(), 1);
-        setenv("TINYDESK_FAIL", failing.c_str(), 1);
-        ProgramStart();
-        requesters();
-        ProgramEnd();
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    const auto run = tinydesk_test::run_in_child({{"TINYDESK_FAIL", failing}}, script, requesters);
+    EXPECT_EQ(run.exit_code, 0) << run.error_text;
     std::vector<tinydesk_test::LogEntry> logged;
-    for (const std::string& line : lines_of(folder / "log.jsonl")) {
-        tinydesk_test::LogEntry entry;
-        std::string error;
-        EXPECT_TRUE(tinydesk_test::parse_log_line(line, entry, error)) << error;
-        if (entry.event == "requester") logged.push_back(entry);
-    }
+    for (const auto* entry : run.events("requester")) logged.push_back(*entry);
     return logged;
 }
 

@@ -20,6 +20,7 @@
 #include "tinydesk/desktop.h"
 #include "tinydesk/draw.h"
 #include "tinydesk/event.h"
+#include "tinydesk/gadget.h"
 #include "tinydesk/image.h"
 #include "tinydesk/keyboard.h"
 #include "tinydesk/library.h"

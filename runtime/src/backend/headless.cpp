@@ -17,6 +17,7 @@
 #include "backend/answers.h"
 #include "backend/dialogs.h"
 #include "ending.h"
+#include "gadget_input.h"
 #include "input.h"
 #include "journal.h"
 #include "png_write.h"
@@ -270,13 +271,19 @@ private:
         switch (action.kind) {
             case ActionKind::key_down:
                 input_key(first, true);
-                if (window != nullptr) window_key_pressed(*window, first);
+                if (window != nullptr && !window_key_pressed(*window, first)) gadgets_key(*window, first, true);
                 break;
-            case ActionKind::key_up: input_key(first, false); break;
+            case ActionKind::key_up:
+                input_key(first, false);
+                if (window != nullptr) gadgets_key(*window, first, false);
+                break;
             case ActionKind::key_tap:
                 // The keyboard facility keeps the press until an examination has seen it.
                 input_key(first, true);
-                if (window != nullptr) window_key_pressed(*window, first);
+                if (window != nullptr && !window_key_pressed(*window, first)) {
+                    gadgets_key(*window, first, true);
+                    gadgets_key(*window, first, false);
+                }
                 input_key(first, false);
                 break;
             case ActionKind::mouse_move:
@@ -284,11 +291,18 @@ private:
                     const bool inside = first >= 0 && second >= 0 && first < window->width && second < window->height;
                     window->mouse_x = inside ? first : -1;
                     window->mouse_y = inside ? second : -1;
+                    // A held gadget follows the pointer outside the window too.
+                    gadgets_pointer_moved(*window, first, second);
                 }
                 input_screen_pointer(first, second);
                 break;
-            case ActionKind::mouse_down: input_mouse_button(first, true); break;
-            case ActionKind::mouse_up: input_mouse_button(first, false); break;
+            case ActionKind::mouse_down:
+            case ActionKind::mouse_up: {
+                const bool down = action.kind == ActionKind::mouse_down;
+                input_mouse_button(first, down);
+                if (window != nullptr) gadgets_button(*window, first, down, window->mouse_x, window->mouse_y);
+                break;
+            }
             case ActionKind::close:
                 if (window != nullptr) post_window_event(*window, event_close);
                 break;
@@ -303,11 +317,15 @@ private:
             case ActionKind::shortcut:
                 post_shortcut(first);
                 break;
+            case ActionKind::gadget_state:
+                if (!gadget_script_state(first, second)) {
+                    journal("script", {{"line", action.line}, {"refused", "no gadget " + std::to_string(first)}});
+                }
+                break;
             case ActionKind::console_key:
             case ActionKind::console_line:
-            case ActionKind::gadget_state:
-                // Read and checked with the rest of the script; the console and
-                // gadget facilities take them up.
+                // Read and checked with the rest of the script; the console
+                // facility takes them up.
                 break;
         }
     }

@@ -19,6 +19,7 @@
 
 #include "backend/backend.h"
 #include "backend/dialogs.h"
+#include "gadget_input.h"
 #include "input.h"
 #include "pixels.h"
 #include "tinydesk/program.h"
@@ -705,16 +706,24 @@ private:
         if (key.windowID != 0 && target == nullptr) return;
         const int code = direct_input_code(key.keysym.scancode);
         if (code == 0) return;
-        // Shortcuts repeat while their key is held, as accelerators do.
-        if (key.type == SDL_KEYDOWN && target != nullptr && target->record != nullptr)
-            window_key_pressed(*target->record, code);
+        // Shortcuts repeat while their key is held, as accelerators do; a key
+        // that is no shortcut goes to the gadget that has the keyboard.
+        if (target != nullptr && target->record != nullptr) {
+            const bool down = key.type == SDL_KEYDOWN;
+            if (!(down && window_key_pressed(*target->record, code))) gadgets_key(*target->record, code, down);
+        }
         if (key.repeat == 0) input_key(code, key.type == SDL_KEYDOWN);
     }
 
     void handle_button(const SDL_MouseButtonEvent& press) {
         if (press.windowID != 0 && find_target(press.windowID) == nullptr) return;
         pointer_at(press.windowID, press.x, press.y);
-        if (const int number = mouse_button_of(press.button)) input_mouse_button(number, press.type == SDL_MOUSEBUTTONDOWN);
+        if (const int number = mouse_button_of(press.button)) {
+            const bool down = press.type == SDL_MOUSEBUTTONDOWN;
+            input_mouse_button(number, down);
+            Target* target = find_target(press.windowID);
+            if (target != nullptr && target->record != nullptr) gadgets_button(*target->record, number, down, press.x, press.y);
+        }
     }
 
     void pointer_at(Uint32 window_id, int x, int y) {
@@ -730,6 +739,7 @@ private:
         const bool inside = x >= 0 && y >= 0 && x < window.width && y < window.height;
         window.mouse_x = inside ? x : -1;
         window.mouse_y = inside ? y : -1;
+        gadgets_pointer_moved(window, x, y);
     }
 
     void handle_window_event(const SDL_WindowEvent& event) {
