@@ -15,6 +15,7 @@ void draw_select_variant(DrawingVariant variant);
 void release_screen();
 void release_images();
 void release_sprites();
+void release_sprites3d();
 void release_drawing();
 void release_movies();
 void release_libraries();

@@ -7,13 +7,14 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <map>
 #include <string>
 #include <system_error>
 
 #include "backend/backend.h"
 #include "ending.h"
+#include "handles.h"
 #include "journal.h"
+#include "numbered_table.h"
 
 namespace tinydesk {
 
@@ -24,8 +25,7 @@ struct Library {
     void* module = nullptr;
     Handle handle = 0;
 };
-std::map<int, Library> libraries;
-Handle next_handle = 0x70000;
+NumberedTable<Library> libraries([](int, Library& library) { dlclose(library.module); });
 
 void refuse(int number, const Text& name, const char* entry, const std::string& reason) {
     std::fprintf(stderr, "tinydesk: library \"%s\"%s%s%s: %s\n", name.c_str(), entry ? ", entry \"" : "",
@@ -116,36 +116,29 @@ Handle library_open(int number, const Text& name) {
         refuse(number, name, nullptr, error ? error : "it cannot be loaded");
         return 0;
     }
-    Library& library = libraries[number];
+    Library& library = libraries.create(number);
     library.name = name.c_str();
     library.module = module;
-    library.handle = next_handle++;
+    library.handle = new_handle();
     journal("library_open", {{"number", number}, {"name", library.name}, {"path", path.string()}});
     return library.handle;
 }
 
 Address library_find_function(int number, const Text& name) {
-    const auto found = libraries.find(number);
-    if (found == libraries.end()) return 0;
+    const Library* library = libraries.find(number);
+    if (library == nullptr) return 0;
     dlerror();
-    void* entry = dlsym(found->second.module, name.c_str());
+    void* entry = dlsym(library->module, name.c_str());
     if (entry == nullptr) {
-        refuse(number, found->second.name, name.c_str(), "the module has no such entry");
+        refuse(number, library->name, name.c_str(), "the module has no such entry");
         return 0;
     }
     return reinterpret_cast<Address>(entry);
 }
 
-void library_close(int number) {
-    const auto found = libraries.find(number);
-    if (found == libraries.end()) return;
-    dlclose(found->second.module);
-    libraries.erase(found);
-}
+void library_close(int number) { libraries.free(number); }
 
-void release_libraries() {
-    while (!libraries.empty()) library_close(libraries.begin()->first);
-}
+void release_libraries() { libraries.free_all(); }
 
 namespace library_detail {
 std::intptr_t call_words(Address address, const std::intptr_t* w, std::size_t count) {

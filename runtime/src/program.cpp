@@ -42,6 +42,7 @@ void end_program(const char* reason) {
     close_all_windows();
     release_screen();
     release_movies();
+    release_sprites3d();
     release_sprites();
     release_images();
     // Last: what the facilities released above may still have called into a module.

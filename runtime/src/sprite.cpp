@@ -2,11 +2,10 @@
 
 #include <algorithm>
 #include <cstring>
-#include <map>
-#include <memory>
-
 #include "ending.h"
+#include "handles.h"
 #include "image_record.h"
+#include "numbered_table.h"
 
 namespace tinydesk {
 
@@ -19,31 +18,21 @@ struct Sprite {
     int flags = 0;
     PixelBuffer picture;
 };
-std::map<int, std::unique_ptr<Sprite>> sprites;
-Handle next_handle = 0x30000;
-
-void free_sprite(int number) {
-    auto found = sprites.find(number);
-    if (found == sprites.end()) return;
-    draw_forget(found->second->picture);
-    sprites.erase(found);
-}
+NumberedTable<Sprite> sprites([](int, Sprite& sprite) { draw_forget(sprite.picture); });
 }  // namespace
 
 Handle sprite_create(int number, int width, int height, int flags) {
-    free_sprite(number);
+    sprites.free(number);
     if (width <= 0 || height <= 0 || screen_back_buffer() == nullptr) return 0;
     auto sprite = std::make_unique<Sprite>();
     if (!sprite->picture.reset(width, height)) return 0;
     sprite->flags = flags;
-    sprite->handle = next_handle++;
-    const Handle handle = sprite->handle;
-    sprites[number] = std::move(sprite);
-    return handle;
+    sprite->handle = new_handle();
+    return sprites.put(number, std::move(sprite)).handle;
 }
 
 Canvas sprite_get_canvas(int number) {
-    if (sprites.find(number) == sprites.end()) return {};
+    if (sprites.find(number) == nullptr) return {};
     return {CanvasKind::sprite, number};
 }
 
@@ -54,13 +43,13 @@ void sprite_display(int number, int x, int y) {
 }
 
 PixelBuffer* sprite_picture(int number) {
-    auto found = sprites.find(number);
-    return found == sprites.end() ? nullptr : &found->second->picture;
+    Sprite* sprite = sprites.find(number);
+    return sprite ? &sprite->picture : nullptr;
 }
 
 int sprite_flags(int number) {
-    auto found = sprites.find(number);
-    return found == sprites.end() ? 0 : found->second->flags;
+    const Sprite* sprite = sprites.find(number);
+    return sprite ? sprite->flags : 0;
 }
 
 void copy_picture(const PixelBuffer& source, PixelBuffer& destination, int x, int y) {
@@ -82,7 +71,7 @@ void copy_picture(const PixelBuffer& source, PixelBuffer& destination, int x, in
 }
 
 void release_sprites() {
-    while (!sprites.empty()) free_sprite(sprites.begin()->first);
+    sprites.free_all();
 }
 
 }  // namespace tinydesk

@@ -2,11 +2,13 @@
 // buffer, drawn at a zoomed size with nearest-neighbour sampling and alpha.
 #include <algorithm>
 #include <cstdint>
-#include <map>
 #include <vector>
 
 #include "backend/backend.h"
+#include "ending.h"
+#include "handles.h"
 #include "image_record.h"
+#include "numbered_table.h"
 #include "tinydesk/sprite.h"
 
 namespace tinydesk {
@@ -20,8 +22,7 @@ struct Sprite3D {
     int sprite = 0;  // the texture is looked up by number, so drawing into the sprite later shows
     int width = 0, height = 0;
 };
-std::map<int, Sprite3D> sprites3d;
-Handle next_handle = 0x60000;
+NumberedTable<Sprite3D> sprites3d;
 bool started = false;
 bool in_scene = false;
 
@@ -45,11 +46,11 @@ int sprite3d_init() {
 }
 
 Handle sprite3d_create(int number, int sprite) {
-    sprites3d.erase(number);
+    sprites3d.free(number);
     const PixelBuffer* texture = sprite_picture(sprite);
     if (!started || texture == nullptr || (sprite_flags(sprite) & sprite_texture) == 0) return 0;
-    Sprite3D& made = sprites3d[number];
-    made.handle = next_handle++;
+    Sprite3D& made = sprites3d.create(number);
+    made.handle = new_handle();
     made.sprite = sprite;
     made.width = texture->width;
     made.height = texture->height;
@@ -57,10 +58,10 @@ Handle sprite3d_create(int number, int sprite) {
 }
 
 void sprite3d_zoom(int number, int width, int height) {
-    auto found = sprites3d.find(number);
-    if (found == sprites3d.end()) return;
-    found->second.width = width;
-    found->second.height = height;
+    Sprite3D* found = sprites3d.find(number);
+    if (found == nullptr) return;
+    found->width = width;
+    found->height = height;
 }
 
 void sprite3d_begin() { in_scene = started && screen_back_buffer() != nullptr; }
@@ -68,10 +69,10 @@ void sprite3d_begin() { in_scene = started && screen_back_buffer() != nullptr; }
 void sprite3d_end() { in_scene = false; }
 
 void sprite3d_display(int number, int x, int y, int alpha) {
-    auto found = sprites3d.find(number);
+    const Sprite3D* found = sprites3d.find(number);
     PixelBuffer* back = screen_back_buffer();
-    if (!in_scene || found == sprites3d.end() || back == nullptr) return;
-    const Sprite3D& quad = found->second;
+    if (!in_scene || found == nullptr || back == nullptr) return;
+    const Sprite3D& quad = *found;
     const PixelBuffer* texture = sprite_picture(quad.sprite);
     if (texture == nullptr || texture->empty() || quad.width <= 0 || quad.height <= 0) return;
     alpha = std::clamp(alpha, 0, 255);
@@ -99,6 +100,13 @@ void sprite3d_display(int number, int x, int y, int alpha) {
             to += back->bytes_per_pixel;
         }
     }
+}
+
+// The end routine's step.
+void release_sprites3d() {
+    sprites3d.free_all();
+    started = false;
+    in_scene = false;
 }
 
 }  // namespace tinydesk

@@ -4,6 +4,7 @@
 
 #include "backend/backend.h"
 #include "draw_state.h"
+#include "handles.h"
 #include "image_record.h"
 #include "input.h"
 #include "timer.h"
@@ -14,8 +15,8 @@ namespace win32 {
 using namespace tinydesk;
 
 namespace {
-constexpr HWND desktop_window = 0x10010;
-constexpr HDC desktop_context = 0x50000;
+constexpr HWND desktop_window = desktop_window_handle;
+constexpr HDC desktop_context = desktop_context_handle;
 
 // The desktop as BitBlt copies it: a snapshot, or where none can be taken
 // a plain chequered picture, said once on standard error.

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
-#include <map>
 #include <memory>
 
 #include "backend/backend.h"
+#include "handles.h"
 #include "input.h"
+#include "numbered_table.h"
 #include "timer.h"
 #include "window_record.h"
 
@@ -17,22 +18,18 @@ void draw_forget(const PixelBuffer& picture);
 void screen_window_closing(WindowRecord& window);
 
 namespace {
-std::map<int, std::unique_ptr<WindowRecord>> windows;
 std::vector<WindowRecord*> opening_order;
-Handle next_handle = 0x10000;
 constexpr std::size_t event_queue_limit = 512;
 
-void close_window(int number) {
-    auto found = windows.find(number);
-    if (found == windows.end()) return;
-    WindowRecord& window = *found->second;
+NumberedTable<WindowRecord> windows([](int, WindowRecord& window) {
     timers_forget_window(window.handle);
     screen_window_closing(window);
     draw_forget(window.client);
     backend().close_window(window);
     std::erase(opening_order, &window);
-    windows.erase(found);
-}
+});
+
+void close_window(int number) { windows.free(number); }
 
 // The client area takes a new size; what was drawn stays where it was and the
 // new area is black. Answers whether the size changed.
@@ -71,10 +68,9 @@ Handle window_open(int number, int x, int y, int width, int height, const Text& 
         backend().close_window(*window);
         return 0;
     }
-    window->handle = next_handle++;
+    window->handle = new_handle();
     opening_order.push_back(window.get());
-    WindowRecord& opened = *window;
-    windows[number] = std::move(window);
+    WindowRecord& opened = windows.put(number, std::move(window));
     window_changed(opened);
     return opened.handle;
 }
@@ -111,16 +107,10 @@ int window_get_mouse_y(int number) {
     return window ? window->mouse_y : -1;
 }
 
-WindowRecord* find_window(int number) {
-    auto found = windows.find(number);
-    return found == windows.end() ? nullptr : found->second.get();
-}
+WindowRecord* find_window(int number) { return windows.find(number); }
 
 WindowRecord* find_window_by_handle(Handle handle) {
-    for (auto& [number, window] : windows) {
-        if (window->handle == handle) return window.get();
-    }
-    return nullptr;
+    return windows.find_if([&](const WindowRecord& window) { return window.handle == handle; });
 }
 
 WindowRecord* first_window() { return opening_order.empty() ? nullptr : opening_order.front(); }
