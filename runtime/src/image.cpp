@@ -45,6 +45,17 @@ Handle image_create(int number, int width, int height, int depth) {
     return handle;
 }
 
+Handle image_adopt(int number, PixelBuffer&& picture) {
+    free_image(number);
+    if (picture.empty()) return 0;
+    auto image = std::make_unique<Image>();
+    image->picture = std::move(picture);
+    image->handle = next_handle++;
+    const Handle handle = image->handle;
+    images[number] = std::move(image);
+    return handle;
+}
+
 Handle image_get_handle(int number) {
     auto found = images.find(number);
     return found == images.end() ? 0 : found->second->handle;

@@ -11,6 +11,9 @@ using HWND = std::uintptr_t;
 using HDC = std::uintptr_t;
 using BOOL = int;
 using SHORT = std::int16_t;
+using LONG = std::int32_t;
+using WORD = std::uint16_t;
+using HGDIOBJ = std::uintptr_t;
 
 // Milliseconds since the system started.
 DWORD GetTickCount();
@@ -32,5 +35,23 @@ int ReleaseDC(HWND window, HDC dc);
 constexpr DWORD SRCCOPY = 0x00CC0020;
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int source_x, int source_y,
             DWORD operation);
+
+// A bitmap's description as GetObjectA fills it. On a 64-bit system the pixel
+// address makes the record 32 bytes, not the 24 of a 32-bit one: pass
+// sizeof(BITMAP).
+struct BITMAP {
+    LONG bmType;        // 0
+    LONG bmWidth;
+    LONG bmHeight;      // rows run from the top down
+    LONG bmWidthBytes;  // bytes from one row to the next
+    WORD bmPlanes;      // 1
+    WORD bmBitsPixel;   // 24 or 32
+    void* bmBits;       // the first pixel's first byte
+};
+
+// Fills `record` with the BITMAP of the image whose handle is `object` and
+// answers the bytes written, sizeof(BITMAP). Answers 0, writing nothing, for a
+// handle of no image or a size smaller than the whole record.
+int GetObjectA(HGDIOBJ object, int size, void* record);
 
 }  // namespace win32
