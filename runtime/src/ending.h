@@ -17,5 +17,6 @@ void release_images();
 void release_sprites();
 void release_drawing();
 void release_movies();
+void release_files();
 
 }  // namespace tinydesk

@@ -37,6 +37,7 @@ void end_program(const char* reason) {
         journal("exit", {{"reason", reason}, {"code", 0}, {"ms", static_cast<std::int64_t>(backend().now() / ticks_per_ms)}});
     }
     release_drawing();
+    release_files();
     close_all_windows();
     release_screen();
     release_movies();
