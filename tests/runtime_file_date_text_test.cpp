@@ -15,6 +15,7 @@
 #include "backend/backend.h"
 #include "backend/script.h"
 #include "journal.h"
+#include "scratch.h"
 #include "tinydesk/tinydesk.h"
 
 using namespace tinydesk;
@@ -24,14 +25,7 @@ const ProgramDescription tinydesk::program_description{"runtime_file_date_text_t
 namespace {
 namespace fs = std::filesystem;
 
-fs::path scratch_folder() {
-    static const fs::path folder = [] {
-        fs::path made = fs::temp_directory_path() / ("tinydesk-file-date-text-" + std::to_string(getpid()));
-        fs::create_directories(made);
-        return made;
-    }();
-    return folder;
-}
+fs::path scratch_folder() { return tinydesk_test::scratch_folder("file-date-text"); }
 
 fs::path write_file(const std::string& name, const std::string& bytes) {
     const fs::path path = scratch_folder() / name;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "image_decode.h"
+#include "scratch.h"
 #include "tinydesk/tinydesk.h"
 
 using namespace tinydesk;
@@ -187,14 +188,7 @@ TEST(ImageLoad, DamagedFilesAreRefusedOrReadSafely) {
     for (int n = 0; n <= 7; ++n) image_load(7, (images / ("jpeg/damaged/corrupt-" + std::to_string(n) + ".jpg")).string());
 }
 
-fs::path scratch_folder() {
-    static const fs::path folder = [] {
-        fs::path made = fs::temp_directory_path() / ("tinydesk-image-load-" + std::to_string(getpid()));
-        fs::create_directories(made);
-        return made;
-    }();
-    return folder;
-}
+fs::path scratch_folder() { return tinydesk_test::scratch_folder("image-load"); }
 
 TEST(ImageLoad, AFailedLoadFreesTheOldImage) {
     const std::string good = (images / "bmp/good/rgb24.bmp").string();
