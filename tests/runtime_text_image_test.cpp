@@ -14,6 +14,7 @@
 #include "backend/answers.h"
 #include "font.h"
 #include "headless_run.h"
+#include "scratch.h"
 #include "tinydesk/tinydesk.h"
 
 using namespace tinydesk;
@@ -23,14 +24,7 @@ const ProgramDescription tinydesk::program_description{"runtime_text_image_test"
 namespace {
 namespace fs = std::filesystem;
 
-fs::path scratch_folder() {
-    static const fs::path folder = [] {
-        fs::path made = fs::temp_directory_path() / ("tinydesk-text-image-" + std::to_string(getpid()));
-        fs::create_directories(made);
-        return made;
-    }();
-    return folder;
-}
+fs::path scratch_folder() { return tinydesk_test::scratch_folder("text-image"); }
 
 // A canvas's pixels as Colours, row by row.
 struct Picture {

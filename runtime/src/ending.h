@@ -19,5 +19,6 @@ void release_sprites3d();
 void release_drawing();
 void release_movies();
 void release_libraries();
+void release_files();
 
 }  // namespace tinydesk

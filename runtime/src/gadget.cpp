@@ -12,6 +12,7 @@
 
 #include "font.h"
 #include "gadget_input.h"
+#include "handles.h"
 #include "image_record.h"
 #include "window_record.h"
 
@@ -62,7 +63,6 @@ std::map<int, Gadget> gadgets;
 std::vector<int> making_order;  // gadgets are painted in the order they were made
 std::map<Handle, WindowInput> inputs;
 std::set<Handle> windows_with_gadgets;
-Handle next_handle = 0x30000;
 
 // The look.
 constexpr std::uint32_t face = 0xF0F0F0, ink = 0x000000;
@@ -226,7 +226,7 @@ Handle add_gadget(Gadget gadget) {
         fill(window->client, {0, 0, window->width, window->height}, {0, 0, window->width, window->height}, face);
     }
     gadget.window = window->handle;
-    gadget.handle = next_handle++;
+    gadget.handle = new_handle();
     const int number = gadget.number;
     gadgets[number] = std::move(gadget);
     making_order.push_back(number);

@@ -17,9 +17,11 @@
 
 #include "tinydesk/arith.h"
 #include "tinydesk/array.h"
+#include "tinydesk/date.h"
 #include "tinydesk/desktop.h"
 #include "tinydesk/draw.h"
 #include "tinydesk/event.h"
+#include "tinydesk/file.h"
 #include "tinydesk/gadget.h"
 #include "tinydesk/image.h"
 #include "tinydesk/keyboard.h"

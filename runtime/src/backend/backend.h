@@ -39,6 +39,9 @@ public:
     // The clock. Headless, only sleeps and flips move it.
     virtual Ticks now() = 0;
     virtual void sleep_until(Ticks when) = 0;
+    // The local date and time as seconds since 1970, the local clock's
+    // reading taken as if it were UTC (the date facility reads it).
+    virtual std::int64_t local_date() = 0;
 
     // Brings keys, mouse and window events up to date.
     virtual void pump() = 0;

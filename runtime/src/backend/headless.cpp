@@ -105,6 +105,11 @@ public:
 
     Ticks now() override { return now_; }
 
+    // TINYDESK_DATE is the date at the start; it moves on with the clock.
+    std::int64_t local_date() override {
+        return settings_.date + (now_ - settings_.clock_ms * ticks_per_ms) / ticks_per_second;
+    }
+
     void sleep_until(Ticks when) override {
         const bool beyond_limit = settings_.ms_limit && when > limit();
         const Ticks target = std::max(now_, beyond_limit ? limit() : when);

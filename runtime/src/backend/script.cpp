@@ -378,6 +378,9 @@ bool read_headless_settings(const Environment& environment, HeadlessSettings& se
     if (const char* value = get("TINYDESK_CLOCK")) {
         if (!parse_count("TINYDESK_CLOCK", value, 0, settings.clock_ms, error)) return false;
     }
+    if (const char* value = get("TINYDESK_DATE")) {
+        if (!parse_count("TINYDESK_DATE", value, 0, settings.date, error)) return false;
+    }
     if (const char* value = get("TINYDESK_FLIPS")) {
         std::int64_t flips = 0;
         if (!parse_count("TINYDESK_FLIPS", value, 1, flips, error)) return false;

@@ -366,6 +366,13 @@ public:
 
     Ticks now() override { return monotonic_now(); }
 
+    std::int64_t local_date() override {
+        const std::time_t utc = std::time(nullptr);
+        std::tm local{};
+        if (localtime_r(&utc, &local) == nullptr) return utc;
+        return static_cast<std::int64_t>(utc) + local.tm_gmtoff;
+    }
+
     void sleep_until(Ticks when) override {
         // Pictures held back by pacing still come to view while the program sleeps.
         while (std::this_thread::get_id() == main_thread_) {
