@@ -28,5 +28,6 @@ void release_drawing();
 void release_movies();
 void release_libraries();
 void release_fonts();
+void release_files();
 
 }  // namespace tinydesk

@@ -18,7 +18,9 @@
 #include <system_error>
 
 #include "backend/answers.h"
+#include "backend/dialogs.h"
 #include "ending.h"
+#include "gadget_input.h"
 #include "input.h"
 #include "journal.h"
 #include "png_write.h"
@@ -109,6 +111,11 @@ public:
     }
 
     Ticks now() override { return now_; }
+
+    // TINYDESK_DATE is the date at the start; it moves on with the clock.
+    std::int64_t local_date() override {
+        return settings_.date + (now_ - settings_.clock_ms * ticks_per_ms) / ticks_per_second;
+    }
 
     void sleep_until(Ticks when) override {
         const bool beyond_limit = settings_.ms_limit && when > limit();
@@ -238,6 +245,8 @@ public:
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
     }
 
+    DialogDevice& dialogs() override { return *dialogs_; }
+
     bool headless() const override { return true; }
 
     bool may_start(const char* facility) override {
@@ -289,23 +298,36 @@ private:
         switch (action.kind) {
             case ActionKind::key_down:
                 input_key(first, true);
-                if (window != nullptr) window_key_pressed(*window, first);
+                if (window != nullptr && !window_key_pressed(*window, first)) gadgets_key(*window, first, true);
                 break;
-            case ActionKind::key_up: input_key(first, false); break;
+            case ActionKind::key_up:
+                input_key(first, false);
+                if (window != nullptr) gadgets_key(*window, first, false);
+                break;
             case ActionKind::key_tap:
                 input_key_tap(first);
-                if (window != nullptr) window_key_pressed(*window, first);
+                if (window != nullptr && !window_key_pressed(*window, first)) {
+                    gadgets_key(*window, first, true);
+                    gadgets_key(*window, first, false);
+                }
                 break;
             case ActionKind::mouse_move:
                 if (window != nullptr) {
                     const bool inside = first >= 0 && second >= 0 && first < window->width && second < window->height;
                     window->mouse_x = inside ? first : -1;
                     window->mouse_y = inside ? second : -1;
+                    // A held gadget follows the pointer outside the window too.
+                    gadgets_pointer_moved(*window, first, second);
                 }
                 input_screen_pointer(first, second);
                 break;
-            case ActionKind::mouse_down: input_mouse_button(first, true); break;
-            case ActionKind::mouse_up: input_mouse_button(first, false); break;
+            case ActionKind::mouse_down:
+            case ActionKind::mouse_up: {
+                const bool down = action.kind == ActionKind::mouse_down;
+                input_mouse_button(first, down);
+                if (window != nullptr) gadgets_button(*window, first, down, window->mouse_x, window->mouse_y);
+                break;
+            }
             case ActionKind::close:
                 if (window != nullptr) post_window_event(*window, event_close);
                 break;
@@ -314,16 +336,21 @@ private:
                 break;
             case ActionKind::answer_colour:
             case ActionKind::answer_file:
+            case ActionKind::answer_message:
                 // Queued at start: answers go in the order the requesters open.
                 break;
             case ActionKind::shortcut:
                 post_shortcut(first);
                 break;
+            case ActionKind::gadget_state:
+                if (!gadget_script_state(first, second)) {
+                    journal("script", {{"line", action.line}, {"refused", "no gadget " + std::to_string(first)}});
+                }
+                break;
             case ActionKind::console_key:
             case ActionKind::console_line:
-            case ActionKind::gadget_state:
-                // Read and checked with the rest of the script; the console and
-                // gadget facilities take them up.
+                // Read and checked with the rest of the script; the console
+                // facility takes them up.
                 break;
         }
     }
@@ -360,6 +387,7 @@ private:
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
+    std::unique_ptr<DialogDevice> dialogs_ = make_headless_dialogs();
 };
 
 void prepare_capture_folder(const std::string& folder) {
@@ -409,6 +437,7 @@ std::unique_ptr<Backend> make_headless_backend(HeadlessSettings settings, Action
     for (const ScriptAction& action : settings.script.actions) {
         if (action.kind == ActionKind::answer_colour) queue_answer("colour", action.text);
         if (action.kind == ActionKind::answer_file) queue_answer("file", action.text);
+        if (action.kind == ActionKind::answer_message) queue_answer("message", action.text);
     }
     auto headless = std::make_unique<HeadlessBackend>(std::move(settings), std::move(desktop_image), std::move(observer));
     headless->start();
