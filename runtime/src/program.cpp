@@ -36,12 +36,14 @@ void end_program(const char* reason) {
         backend().ending(last_picture_on_view());
         journal("exit", {{"reason", reason}, {"code", 0}, {"ms", static_cast<std::int64_t>(backend().now() / ticks_per_ms)}});
     }
+    release_wave_out();
     release_drawing();
     close_all_windows();
     release_screen();
     release_movies();
     release_sprites();
     release_images();
+    release_memory();
     journal_close();
     if (started) stop_backend();
     std::fflush(nullptr);

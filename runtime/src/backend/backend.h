@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "backend/wave_out.h"
 #include "pixels.h"
 #include "tinydesk/types.h"
 
@@ -65,6 +66,9 @@ public:
     virtual void flipped(const PixelBuffer& on_view) = 0;
     // In the end routine, with the last picture on view (nullptr: none).
     virtual void ending(const PixelBuffer* last_picture) = 0;
+
+    // The wave-out device (backend/wave_out.h).
+    virtual WaveOutDevice& wave_out() = 0;
 
     // Whether nothing is shown and no device used: dialogs and sound then take
     // their answers from the script or stay silent.

@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "backend/answers.h"
+#include "backend/headless_wave_out.h"
 #include "ending.h"
 #include "input.h"
 #include "journal.h"
@@ -77,7 +78,8 @@ public:
           timeline_(settings_.script),
           desktop_image_(std::move(desktop_image)),
           observer_(std::move(observer)),
-          now_(settings_.clock_ms * ticks_per_ms) {}
+          now_(settings_.clock_ms * ticks_per_ms),
+          wave_out_(settings_.capture_dir, !may_start("sound"), [this] { return now_; }) {}
 
     // The actions of flip 0 and those already due at the starting time, in
     // the order of the file. They wait for the program's first look at its
@@ -210,6 +212,8 @@ public:
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
     }
 
+    WaveOutDevice& wave_out() override { return wave_out_; }
+
     bool headless() const override { return true; }
 
     bool may_start(const char* facility) override {
@@ -236,6 +240,8 @@ private:
             now_ = std::max(now_, action->when * ticks_per_ms);
             apply(*action);
         }
+        // Sound finishing on the way is reported with the clock at its end.
+        wave_out_.reach(target, [this](Ticks at) { now_ = std::max(now_, at); });
         if (target > now_) idle_looks_ = 0;
         now_ = std::max(now_, target);
     }
@@ -302,6 +308,7 @@ private:
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
+    HeadlessWaveOut wave_out_;
 };
 
 void prepare_capture_folder(const std::string& folder) {

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "backend/backend.h"
+#include "backend/sdl_devices.h"
 #include "input.h"
 #include "pixels.h"
 #include "tinydesk/program.h"
@@ -356,6 +357,7 @@ public:
     SdlBackend() : main_thread_(std::this_thread::get_id()) {}
 
     ~SdlBackend() override {
+        wave_out_.reset();
         close_full_screen();
         for (auto& [id, target] : targets_) SDL_DestroyWindow(target->sdl);
         targets_.clear();
@@ -502,6 +504,11 @@ public:
     }
 
     void flipped(const PixelBuffer&) override {}
+
+    WaveOutDevice& wave_out() override {
+        if (!wave_out_) wave_out_ = make_sdl_wave_out();
+        return *wave_out_;
+    }
 
     // SDL ends with the backend, after the end routine has closed what was open.
     void ending(const PixelBuffer*) override {}
@@ -750,6 +757,7 @@ private:
     Ticks last_pump_ = -ticks_per_second;
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
+    std::unique_ptr<WaveOutDevice> wave_out_;
 };
 
 }  // namespace
