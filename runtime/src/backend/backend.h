@@ -13,6 +13,7 @@
 namespace tinydesk {
 
 struct WindowRecord;
+class CameraDevice;
 
 // Time in units that divide both milliseconds and 1/60 and 1/61 of a second.
 using Ticks = std::int64_t;
@@ -69,6 +70,8 @@ public:
 
     // The wave-out device (backend/wave_out.h).
     virtual WaveOutDevice& wave_out() = 0;
+    // The capture device (backend/camera.h).
+    virtual CameraDevice& camera() = 0;
 
     // Whether nothing is shown and no device used: dialogs and sound then take
     // their answers from the script or stay silent.

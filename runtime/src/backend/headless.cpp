@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "backend/answers.h"
+#include "backend/headless_camera.h"
 #include "backend/headless_wave_out.h"
 #include "ending.h"
 #include "input.h"
@@ -79,7 +80,11 @@ public:
           desktop_image_(std::move(desktop_image)),
           observer_(std::move(observer)),
           now_(settings_.clock_ms * ticks_per_ms),
-          wave_out_(settings_.capture_dir, !may_start("sound"), [this] { return now_; }) {}
+          wave_out_(settings_.capture_dir, !may_start("sound"), [this] { return now_; }),
+          camera_(!may_start("camera"), [this] { return now_; }) {
+        std::string error;
+        if (!camera_.load(settings_.camera_dir, error)) refuse(error);
+    }
 
     // The actions of flip 0 and those already due at the starting time, in
     // the order of the file. They wait for the program's first look at its
@@ -213,6 +218,7 @@ public:
     }
 
     WaveOutDevice& wave_out() override { return wave_out_; }
+    CameraDevice& camera() override { return camera_; }
 
     bool headless() const override { return true; }
 
@@ -309,6 +315,7 @@ private:
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
     HeadlessWaveOut wave_out_;
+    HeadlessCamera camera_;
 };
 
 void prepare_capture_folder(const std::string& folder) {

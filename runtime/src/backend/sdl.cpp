@@ -358,6 +358,7 @@ public:
 
     ~SdlBackend() override {
         wave_out_.reset();
+        camera_.reset();
         close_full_screen();
         for (auto& [id, target] : targets_) SDL_DestroyWindow(target->sdl);
         targets_.clear();
@@ -508,6 +509,11 @@ public:
     WaveOutDevice& wave_out() override {
         if (!wave_out_) wave_out_ = make_sdl_wave_out();
         return *wave_out_;
+    }
+
+    CameraDevice& camera() override {
+        if (!camera_) camera_ = make_v4l2_camera([] { return monotonic_now(); });
+        return *camera_;
     }
 
     // SDL ends with the backend, after the end routine has closed what was open.
@@ -758,6 +764,7 @@ private:
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
     std::unique_ptr<WaveOutDevice> wave_out_;
+    std::unique_ptr<CameraDevice> camera_;
 };
 
 }  // namespace
