@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "child_window.h"
 #include "window_record.h"
 
 namespace tinydesk {
@@ -24,6 +25,7 @@ void close_window(int number) {
     auto found = windows.find(number);
     if (found == windows.end()) return;
     WindowRecord& window = *found->second;
+    child_windows_closing(window);
     screen_window_closing(window);
     draw_forget(window.client);
     backend().close_window(window);

@@ -11,6 +11,7 @@ using HWND = std::uintptr_t;
 using HDC = std::uintptr_t;
 using BOOL = int;
 using SHORT = std::int16_t;
+using DWORD_PTR = std::uintptr_t;
 
 // Milliseconds since the system started.
 DWORD GetTickCount();
@@ -33,9 +34,41 @@ constexpr DWORD SRCCOPY = 0x00CC0020;
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int source_x, int source_y,
             DWORD operation);
 
+// Messages to a window: a capture window of the video-capture module takes
+// the WM_CAP_ messages below. 0 for a window that takes no messages.
+using WPARAM = std::uintptr_t;
+using LPARAM = std::intptr_t;
+using LRESULT = std::intptr_t;
+LRESULT SendMessageA(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Window styles of a child window.
+constexpr DWORD WS_CHILD = 0x40000000;
+constexpr DWORD WS_VISIBLE = 0x10000000;
+
+// A capture window's messages: connect driver wparam (TRUE when connected),
+// disconnect it, preview every wparam milliseconds, preview on (wparam TRUE)
+// or off, and the procedure lparam, LRESULT (*)(HWND, VIDEOHDR*), called
+// with every preview frame on the thread that waits for events.
+constexpr UINT WM_CAP_SET_CALLBACK_FRAME = 0x405;
+constexpr UINT WM_CAP_DRIVER_CONNECT = 0x40A;
+constexpr UINT WM_CAP_DRIVER_DISCONNECT = 0x40B;
+constexpr UINT WM_CAP_SET_PREVIEW = 0x432;
+constexpr UINT WM_CAP_SET_PREVIEWRATE = 0x434;
+
+// A frame handed to the frame procedure: dwBytesUsed bytes at lpData are
+// valid (320 x 240 pixels of blue, green, red at most), none beyond them.
+struct VIDEOHDR {
+    std::uint8_t* lpData;
+    DWORD dwBufferLength;
+    DWORD dwBytesUsed;
+    DWORD dwTimeCaptured;  // milliseconds since the preview started
+    DWORD_PTR dwUser;
+    DWORD dwFlags;
+    DWORD_PTR dwReserved[4];
+};
+
 // Wave-out: PCM buffers played once each on the sound device (wave_out.cpp).
 using WORD = std::uint16_t;
-using DWORD_PTR = std::uintptr_t;
 using MMRESULT = UINT;
 using HWAVEOUT = std::uintptr_t;
 
