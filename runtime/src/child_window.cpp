@@ -2,20 +2,19 @@
 
 #include <map>
 
+#include "handles.h"
 #include "window_record.h"
 
 namespace tinydesk {
 
 namespace {
 std::map<Handle, std::unique_ptr<ChildWindow>> children;
-// Child windows are numbered in a range of their own.
-Handle next_child_handle = 0x60000;
 }  // namespace
 
 Handle child_window_open(std::unique_ptr<ChildWindow> child, Handle parent, int x, int y, int width, int height,
                          bool visible) {
     if (child == nullptr || parent == 0 || find_window_by_handle(parent) == nullptr) return 0;
-    child->handle = next_child_handle++;
+    child->handle = new_handle();
     child->parent = parent;
     child->x = x;
     child->y = y;

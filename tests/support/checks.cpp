@@ -5,6 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace tinydesk_test {
 
@@ -120,6 +124,44 @@ Colour drawn_colour(Colour colour) {
     const std::uint32_t green = ((bits >> 8) | (bits >> 24)) & 0xFFu;
     const std::uint32_t blue = (bits >> 16) & 0xFFu;
     return static_cast<Colour>(red | green << 8 | blue << 16);
+}
+
+Colour desktop_test_pattern(int x, int y) {
+    return (x & 255) | (y & 255) << 8 | (((x / 256 + 4 * (y / 256)) * 16) & 255) << 16;
+}
+
+TemporaryPng::TemporaryPng(const std::string& name, const Picture& picture)
+    : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".png")) {
+    EXPECT_TRUE(write_png(path_, picture)) << path_;
+}
+
+TemporaryPng::~TemporaryPng() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
+
+Picture scattered_picture(int width, int height) {
+    Picture picture = make_picture(width, height, 0);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            picture.set(x, y, static_cast<Colour>(state >> 8 & 0xFFFFFF));
+        }
+    return picture;
+}
+
+Picture zoomed_over_black(const std::function<Colour(int, int)>& source, int source_width, int source_height, int W,
+                          int H, int x, int y, int width, int height) {
+    Picture picture = make_picture(W, H, 0);
+    for (int j = std::max(0, -y); j < height && y + j < H; ++j) {
+        const int sy = static_cast<int>((2 * static_cast<std::int64_t>(j) + 1) * source_height / (2 * height));
+        for (int i = std::max(0, -x); i < width && x + i < W; ++i) {
+            const int sx = static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * source_width / (2 * width));
+            picture.set(x + i, y + j, source(sx, sy));
+        }
+    }
+    return picture;
 }
 
 bool stays_in_mandelbrot(float cr, float ci) {

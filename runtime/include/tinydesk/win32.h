@@ -12,6 +12,8 @@ using HDC = std::uintptr_t;
 using BOOL = int;
 using SHORT = std::int16_t;
 using DWORD_PTR = std::uintptr_t;
+using UINT_PTR = std::uintptr_t;
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
 // Milliseconds since the system started.
 DWORD GetTickCount();
@@ -138,5 +140,14 @@ MMRESULT waveOutUnprepareHeader(HWAVEOUT device, WAVEHDR* header, UINT size);
 // WAVERR_STILLPLAYING while a buffer is queued; the end routine closes the
 // device whatever it is playing.
 MMRESULT waveOutClose(HWAVEOUT device);
+// Starts timer `id` of one of the program's windows: every `elapse` ms
+// (10 at least) the window gets event 275 (WM_TIMER) with the id as the
+// event's wparam (event_get_wparam). Setting it again restarts it with the new
+// period. Answers the id; 0 when the handle is no window of the program's
+// (timers without a window are not provided). A procedure is not called: the
+// event is posted either way.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
+// Stops the timer; 0 when there was none.
+BOOL KillTimer(HWND window, UINT_PTR id);
 
 }  // namespace win32
