@@ -100,7 +100,8 @@ TEST_F(CaptureWindows, FramesComeEverySixtyMillisecondsInsideTheEventWait) {
     ASSERT_EQ(connected_, 1);
     EXPECT_EQ(tinydesk::event_wait(59), tinydesk::event_none);
     EXPECT_TRUE(frames.empty()) << "a frame before its time";
-    EXPECT_EQ(tinydesk::event_wait(130), tinydesk::event_none);
+    // Each frame shown is a repaint of the parent.
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(tinydesk::event_wait(), tinydesk::event_repaint);
     ASSERT_EQ(frames.size(), 3u);
     const DWORD expected_clock[] = {60, 120, 180};
     for (std::size_t k = 0; k < frames.size(); ++k) {
@@ -143,7 +144,7 @@ TEST_F(CaptureWindows, NoFramesWithoutACamera) {
 TEST_F(CaptureWindows, TheCameraGoesWithTheParent) {
     const HWND capture = open_previewing();
     ASSERT_EQ(connected_, 1);
-    EXPECT_EQ(tinydesk::event_wait(60), tinydesk::event_none);
+    EXPECT_EQ(tinydesk::event_wait(), tinydesk::event_repaint);
     EXPECT_EQ(frames.size(), 1u) << "the synthetic scene";
     tinydesk::close_all_windows();
     EXPECT_EQ(SendMessageA(capture, WM_CAP_DRIVER_CONNECT, 0, 0), 0) << "the capture window outlived its parent";

@@ -93,6 +93,8 @@ void CaptureWindow::show(const std::vector<std::uint8_t>& frame) {
         std::copy_n(frame.data() + k * 3, 3, out);
     }
     window_changed(*window);
+    // The parent's picture has changed: its event wait hears of it.
+    post_window_event(*window, event_repaint);
 }
 
 HWND create_capture_window(DWORD style, int x, int y, int width, int height, HWND parent) {
