@@ -30,6 +30,7 @@
 #include "tinydesk/library.h"
 #include "tinydesk/list.h"
 #include "tinydesk/math.h"
+#include "tinydesk/memory.h"
 #include "tinydesk/mouse.h"
 #include "tinydesk/movie.h"
 #include "tinydesk/program.h"

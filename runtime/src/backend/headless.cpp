@@ -19,6 +19,8 @@
 
 #include "backend/answers.h"
 #include "backend/dialogs.h"
+#include "backend/headless_camera.h"
+#include "backend/headless_wave_out.h"
 #include "ending.h"
 #include "gadget_input.h"
 #include "input.h"
@@ -82,7 +84,12 @@ public:
           timeline_(settings_.script),
           desktop_image_(std::move(desktop_image)),
           observer_(std::move(observer)),
-          now_(settings_.clock_ms * ticks_per_ms) {}
+          now_(settings_.clock_ms * ticks_per_ms),
+          wave_out_(settings_.capture_dir, !may_start("sound"), [this] { return now_; }),
+          camera_(!may_start("camera"), [this] { return now_; }) {
+        std::string error;
+        if (!camera_.load(settings_.camera_dir, error)) refuse(error);
+    }
 
     // The actions of flip 0 and those already due at the starting time, in
     // the order of the file. They wait for the program's first look at its
@@ -246,6 +253,8 @@ public:
     }
 
     DialogDevice& dialogs() override { return *dialogs_; }
+    WaveOutDevice& wave_out() override { return wave_out_; }
+    CameraDevice& camera() override { return camera_; }
 
     bool headless() const override { return true; }
 
@@ -286,6 +295,8 @@ private:
             now_ = std::max(now_, action->when * ticks_per_ms);
             apply(*action);
         }
+        // Sound finishing on the way is reported with the clock at its end.
+        wave_out_.reach(target, [this](Ticks at) { now_ = std::max(now_, at); });
         if (target > now_) idle_looks_ = 0;
         now_ = std::max(now_, target);
     }
@@ -388,6 +399,8 @@ private:
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
     std::unique_ptr<DialogDevice> dialogs_ = make_headless_dialogs();
+    HeadlessWaveOut wave_out_;
+    HeadlessCamera camera_;
 };
 
 void prepare_capture_folder(const std::string& folder) {

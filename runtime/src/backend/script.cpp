@@ -467,6 +467,7 @@ bool read_headless_settings(const Environment& environment, HeadlessSettings& se
     if (const char* value = get("TINYDESK_FAIL")) {
         if (!read_failing(value, settings.failing, error)) return false;
     }
+    if (const char* value = get("TINYDESK_CAMERA")) settings.camera_dir = value;
     return true;
 }
 

@@ -114,6 +114,7 @@ struct HeadlessSettings {
     std::string desktop_image;                // TINYDESK_DESKTOP_IMAGE
     std::uint32_t seed = 1;                   // TINYDESK_SEED
     std::vector<std::string> failing;         // TINYDESK_FAIL
+    std::string camera_dir;                   // TINYDESK_CAMERA; empty: the synthetic scene
 };
 
 // Looks a variable up: its value, or nullptr when it is not set.

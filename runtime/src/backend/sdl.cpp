@@ -20,6 +20,7 @@
 #include "backend/backend.h"
 #include "backend/dialogs.h"
 #include "gadget_input.h"
+#include "backend/sdl_devices.h"
 #include "input.h"
 #include "pixels.h"
 #include "tinydesk/program.h"
@@ -358,6 +359,8 @@ public:
     SdlBackend() : main_thread_(std::this_thread::get_id()) {}
 
     ~SdlBackend() override {
+        wave_out_.reset();
+        camera_.reset();
         close_full_screen();
         for (auto& [id, target] : targets_) SDL_DestroyWindow(target->sdl);
         targets_.clear();
@@ -530,6 +533,15 @@ public:
     void flipped(const PixelBuffer&) override {}
 
     DialogDevice& dialogs() override { return *dialogs_; }
+    WaveOutDevice& wave_out() override {
+        if (!wave_out_) wave_out_ = make_sdl_wave_out();
+        return *wave_out_;
+    }
+
+    CameraDevice& camera() override {
+        if (!camera_) camera_ = make_v4l2_camera([] { return monotonic_now(); });
+        return *camera_;
+    }
 
     // SDL ends with the backend, after the end routine has closed what was open.
     void ending(const PixelBuffer*) override {}
@@ -793,6 +805,8 @@ private:
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
     std::unique_ptr<DialogDevice> dialogs_ = make_desktop_dialogs();
+    std::unique_ptr<WaveOutDevice> wave_out_;
+    std::unique_ptr<CameraDevice> camera_;
 };
 
 }  // namespace
