@@ -17,5 +17,7 @@ void release_images();
 void release_sprites();
 void release_drawing();
 void release_movies();
+void release_console();
+void release_memory();
 
 }  // namespace tinydesk

@@ -40,8 +40,10 @@ void end_program(const char* reason) {
     close_all_windows();
     release_screen();
     release_movies();
+    release_console();
     release_sprites();
     release_images();
+    release_memory();
     journal_close();
     if (started) stop_backend();
     std::fflush(nullptr);

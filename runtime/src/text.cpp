@@ -61,4 +61,11 @@ Text text_right(const Text& text, int count) {
 
 int text_len(const Text& text) { return static_cast<int>(text.size()); }
 
+Text text_pad_right(const Text& text, int length, const Text& fill) {
+    if (length <= 0) return {};
+    const auto n = static_cast<std::size_t>(length);
+    if (text.size() >= n) return text.substr(0, n);
+    return text + Text(n - text.size(), fill.empty() ? ' ' : fill[0]);
+}
+
 }  // namespace tinydesk

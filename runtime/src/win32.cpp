@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "backend/backend.h"
+#include "console_state.h"
 #include "draw_state.h"
 #include "image_record.h"
 #include "input.h"
@@ -15,6 +16,7 @@ using namespace tinydesk;
 namespace {
 constexpr HWND desktop_window = 0x10010;
 constexpr HDC desktop_context = 0x50000;
+constexpr HANDLE console_output = 0x60000;
 
 // The desktop as BitBlt copies it: a snapshot, or where none can be taken
 // a plain chequered picture, said once on standard error.
@@ -76,6 +78,23 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     if (!part.reset(width, height)) return 0;
     copy_picture(desktop, part, -source_x, -source_y);
     copy_picture(part, *open.target, x, y);
+    return 1;
+}
+
+HANDLE GetStdHandle(DWORD which) {
+    std::uint8_t byte = 0;
+    return which == STD_OUTPUT_HANDLE && console_cell(0, 0, byte) ? console_output : 0;
+}
+
+BOOL ReadConsoleOutputCharacterA(HANDLE console, LPSTR characters, DWORD length, COORD at, DWORD* read) {
+    if (read != nullptr) *read = 0;
+    std::uint8_t byte = 0;
+    if (console != console_output || characters == nullptr || !console_cell(at.X, at.Y, byte)) return 0;
+    // Cells follow one another along the rows, as in the console's buffer.
+    DWORD count = 0;
+    for (int cell = at.Y * 80 + at.X; count < length && console_cell(cell % 80, cell / 80, byte); ++cell)
+        characters[count++] = static_cast<char>(byte);
+    if (read != nullptr) *read = count;
     return 1;
 }
 

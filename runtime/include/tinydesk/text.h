@@ -25,5 +25,8 @@ Text text_bin(std::int64_t value);
 Text text_left(const Text& text, int count);
 Text text_right(const Text& text, int count);
 int text_len(const Text& text);
+// The text cut or filled on the right to `length` bytes, filled with the
+// first byte of `fill` (a space when it is empty).
+Text text_pad_right(const Text& text, int length, const Text& fill = " ");
 
 }  // namespace tinydesk

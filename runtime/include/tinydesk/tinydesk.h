@@ -3,6 +3,7 @@
 
 #include "tinydesk/arith.h"
 #include "tinydesk/array.h"
+#include "tinydesk/console.h"
 #include "tinydesk/desktop.h"
 #include "tinydesk/draw.h"
 #include "tinydesk/event.h"
@@ -10,6 +11,7 @@
 #include "tinydesk/keyboard.h"
 #include "tinydesk/list.h"
 #include "tinydesk/math.h"
+#include "tinydesk/memory.h"
 #include "tinydesk/mouse.h"
 #include "tinydesk/movie.h"
 #include "tinydesk/program.h"

@@ -12,6 +12,7 @@
 namespace tinydesk {
 
 struct WindowRecord;
+class ConsoleDevice;
 
 // Time in units that divide both milliseconds and 1/60 and 1/61 of a second.
 using Ticks = std::int64_t;
@@ -65,6 +66,9 @@ public:
     virtual void flipped(const PixelBuffer& on_view) = 0;
     // In the end routine, with the last picture on view (nullptr: none).
     virtual void ending(const PixelBuffer* last_picture) = 0;
+
+    // The text console (backend/console_device.h), opened by the console facility.
+    virtual ConsoleDevice& console() = 0;
 
     // Whether nothing is shown and no device used: dialogs and sound then take
     // their answers from the script or stay silent.

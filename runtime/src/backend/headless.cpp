@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "backend/answers.h"
+#include "backend/console_headless.h"
 #include "ending.h"
 #include "input.h"
 #include "journal.h"
@@ -77,7 +78,9 @@ public:
           timeline_(settings_.script),
           desktop_image_(std::move(desktop_image)),
           observer_(std::move(observer)),
-          now_(settings_.clock_ms * ticks_per_ms) {}
+          now_(settings_.clock_ms * ticks_per_ms),
+          console_([this] { return may_start("console"); }, [this](std::int64_t read) { console_read(read); },
+                   [this] { wait_for_input(no_deadline); }) {}
 
     // The actions of flip 0 and those already due at the starting time, in
     // the order of the file. They wait for the program's first look at its
@@ -94,6 +97,11 @@ public:
         const std::vector<const ScriptAction*> due = std::move(starting_);
         starting_.clear();
         for (const ScriptAction* action : due) apply(*action);
+    }
+
+    void console_read(std::int64_t read) {
+        apply_starting_actions();
+        for (const ScriptAction* action : timeline_.take_read(read)) apply(*action);
     }
 
     void event_call() override {
@@ -208,7 +216,10 @@ public:
 
     void ending(const PixelBuffer* last_picture) override {
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
+        if (capturing() && console_.used()) capture_console();
     }
+
+    ConsoleDevice& console() override { return console_; }
 
     bool headless() const override { return true; }
 
@@ -274,13 +285,25 @@ private:
                 // Queued at start: answers go in the order the requesters open.
                 break;
             case ActionKind::console_key:
-            case ActionKind::console_line:
+                console_.queue_key({first, action.has_second ? second : 0});
+                break;
+            case ActionKind::console_line: console_.queue_line(action.text); break;
             case ActionKind::gadget_state:
             case ActionKind::shortcut:
-                // Read and checked with the rest of the script; the console and
-                // gadget facilities take them up.
+                // Read and checked with the rest of the script; the gadget
+                // facility takes them up.
                 break;
         }
+    }
+
+    // The console's cells as DIR/final.txt, 25 lines of UTF-8.
+    void capture_console() {
+        const std::string path = (std::filesystem::path(settings_.capture_dir) / "final.txt").string();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const std::string text = console_.grid().utf8();
+        if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
+            std::fprintf(stderr, "tinydesk: TINYDESK_CAPTURE: cannot write '%s'\n", path.c_str());
+        if (file != nullptr) std::fclose(file);
     }
 
     void capture(const PixelBuffer& picture, const std::string& name) {
@@ -302,6 +325,7 @@ private:
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
+    HeadlessConsole console_;
 };
 
 void prepare_capture_folder(const std::string& folder) {

@@ -18,6 +18,7 @@
 #include <thread>
 
 #include "backend/backend.h"
+#include "backend/console_device.h"
 #include "input.h"
 #include "pixels.h"
 #include "tinydesk/program.h"
@@ -506,6 +507,11 @@ public:
     // SDL ends with the backend, after the end routine has closed what was open.
     void ending(const PixelBuffer*) override {}
 
+    ConsoleDevice& console() override {
+        if (!console_) console_ = make_terminal_console();
+        return *console_;
+    }
+
 private:
     bool start_video() {
         if (video_tried_) return video_started_;
@@ -750,6 +756,7 @@ private:
     Ticks last_pump_ = -ticks_per_second;
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
+    std::unique_ptr<ConsoleDevice> console_;
 };
 
 }  // namespace
