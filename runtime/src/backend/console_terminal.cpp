@@ -67,17 +67,22 @@ void add_capability(const char* name) {
     restore_length += length;
 }
 
+// Before the terminal is taken, so that ncurses keeps its own handlers out of
+// the way (it would end the process with exit code 1).
 void watch_signals() {
-    // What endwin would send: plain attributes, the cursor back, the main screen.
     restore_length = 0;
-    add_capability("sgr0");
-    add_capability("cnorm");
-    add_capability("rmcup");
     struct sigaction action {};
     action.sa_handler = on_fatal_signal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_NODEFER;
     for (std::size_t i = 0; i < std::size(watched_signals); ++i) sigaction(watched_signals[i], &action, &previous_actions[i]);
+}
+
+// What endwin would send: plain attributes, the cursor back, the main screen.
+void note_restore_text() {
+    add_capability("sgr0");
+    add_capability("cnorm");
+    add_capability("rmcup");
 }
 
 void unwatch_signals() {
@@ -183,15 +188,18 @@ public:
         }
         choose_utf8();
         tcgetattr(STDIN_FILENO, &saved_modes);
+        watch_signals();
+        terminal_taken = 1;
         screen_ = newterm(nullptr, stdout, stdin);
         if (screen_ == nullptr) {
+            terminal_taken = 0;
+            unwatch_signals();
             const char* term = std::getenv("TERM");
             std::fprintf(stderr, "tinydesk: the terminal cannot be used (TERM=%s)\n", term ? term : "");
             return false;
         }
         set_term(screen_);
-        terminal_taken = 1;
-        watch_signals();
+        note_restore_text();
         std::atexit(give_back_at_exit);
         cbreak();  // Ctrl+C still interrupts
         noecho();
