@@ -4,12 +4,14 @@
 #include "backend/console_device.h"
 #include "console_state.h"
 #include "ending.h"
+#include "handles.h"
 
 namespace tinydesk {
 
 namespace {
 bool graphical = false;
 int last_key_code = 0;
+Handle output_handle = 0;
 
 ConsoleDevice* open_console() {
     ConsoleDevice& device = backend().console();
@@ -22,7 +24,9 @@ int console_open() {
     if (device.is_open()) return 1;
     graphical = false;
     last_key_code = 0;
-    return device.open() ? 1 : 0;
+    if (!device.open()) return 0;
+    output_handle = new_handle();
+    return 1;
 }
 
 void console_set_graphical(int on) { graphical = on != 0; }
@@ -60,6 +64,8 @@ Text console_read_line() {
 void console_close() {
     if (ConsoleDevice* device = open_console()) device->close();
 }
+
+Handle console_output_handle() { return open_console() != nullptr ? output_handle : 0; }
 
 bool console_cell(int x, int y, std::uint8_t& byte) {
     ConsoleDevice* device = open_console();

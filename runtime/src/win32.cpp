@@ -5,8 +5,10 @@
 #include "backend/backend.h"
 #include "console_state.h"
 #include "draw_state.h"
+#include "handles.h"
 #include "image_record.h"
 #include "input.h"
+#include "timer.h"
 #include "tinydesk/program.h"
 
 namespace win32 {
@@ -14,9 +16,8 @@ namespace win32 {
 using namespace tinydesk;
 
 namespace {
-constexpr HWND desktop_window = 0x10010;
-constexpr HDC desktop_context = 0x50000;
-constexpr HANDLE console_output = 0x60000;
+constexpr HWND desktop_window = desktop_window_handle;
+constexpr HDC desktop_context = desktop_context_handle;
 
 // The desktop as BitBlt copies it: a snapshot, or where none can be taken
 // a plain chequered picture, said once on standard error.
@@ -81,15 +82,22 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     return 1;
 }
 
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
+    (void)procedure;
+    const int period = elapse > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(elapse);
+    return timer_set(window, id, period) ? (id != 0 ? id : 1) : 0;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id) { return timer_kill(window, id) ? 1 : 0; }
+
 HANDLE GetStdHandle(DWORD which) {
-    std::uint8_t byte = 0;
-    return which == STD_OUTPUT_HANDLE && console_cell(0, 0, byte) ? console_output : 0;
+    return which == STD_OUTPUT_HANDLE ? console_output_handle() : 0;
 }
 
 BOOL ReadConsoleOutputCharacterA(HANDLE console, LPSTR characters, DWORD length, COORD at, DWORD* read) {
     if (read != nullptr) *read = 0;
     std::uint8_t byte = 0;
-    if (console != console_output || characters == nullptr || !console_cell(at.X, at.Y, byte)) return 0;
+    if (console == 0 || console != console_output_handle() || characters == nullptr || !console_cell(at.X, at.Y, byte)) return 0;
     // Cells follow one another along the rows, as in the console's buffer.
     DWORD count = 0;
     for (int cell = at.Y * 80 + at.X; count < length && console_cell(cell % 80, cell / 80, byte); ++cell)

@@ -11,6 +11,8 @@ using HWND = std::uintptr_t;
 using HDC = std::uintptr_t;
 using BOOL = int;
 using SHORT = std::int16_t;
+using UINT_PTR = std::uintptr_t;
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 using HANDLE = std::uintptr_t;
 using LPSTR = char*;
 
@@ -34,6 +36,16 @@ int ReleaseDC(HWND window, HDC dc);
 constexpr DWORD SRCCOPY = 0x00CC0020;
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int source_x, int source_y,
             DWORD operation);
+
+// Starts timer `id` of one of the program's windows: every `elapse` ms
+// (10 at least) the window gets event 275 (WM_TIMER) with the id as the
+// event's wparam (event_get_wparam). Setting it again restarts it with the new
+// period. Answers the id; 0 when the handle is no window of the program's
+// (timers without a window are not provided). A procedure is not called: the
+// event is posted either way.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
+// Stops the timer; 0 when there was none.
+BOOL KillTimer(HWND window, UINT_PTR id);
 
 // A console cell: column X, row Y.
 struct COORD {
