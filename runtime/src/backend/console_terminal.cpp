@@ -200,7 +200,8 @@ public:
         }
         set_term(screen_);
         note_restore_text();
-        std::atexit(give_back_at_exit);
+        static const bool at_exit = std::atexit(give_back_at_exit) == 0;
+        (void)at_exit;
         cbreak();  // Ctrl+C still interrupts
         noecho();
         nonl();
