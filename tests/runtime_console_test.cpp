@@ -25,6 +25,12 @@
 
 extern char** environ;
 
+// The memory tests ask for a block larger than any machine has: under the
+// address sanitizer that must answer "none" as the allocator does, not abort.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
+
 using tinydesk::DrawingVariant;
 const tinydesk::ProgramDescription tinydesk::program_description{"runtime_console_test", "tests", DrawingVariant::none};
 
