@@ -232,12 +232,13 @@ TEST(Console, WithoutTheConsoleNothingHappens) {
     EXPECT_EQ(win32::GetStdHandle(win32::STD_OUTPUT_HANDLE), 0u);
 }
 
-TEST(ConsoleDeathTest, TheEndCapturesTheCellsAsUtf8AndAnEndlessLineWaitSaysSo) {
+TEST(ConsoleDeathTest, TheEndCapturesTheCellsAsUtf8AndSaysWhatWasNeverRead) {
     const fs::path capture = folder() / "capture";
     const fs::path log = folder() / "log.jsonl";
     EXPECT_EXIT(
         {
-            fresh_backend("", {{"TINYDESK_CAPTURE", capture.string()}, {"TINYDESK_LOG", log.string()}});
+            fresh_backend("at flip 0 console key 0x41 a\nat flip 0 console key 0x42 b\n",
+                          {{"TINYDESK_CAPTURE", capture.string()}, {"TINYDESK_LOG", log.string()}});
             console_open();
             console_set_graphical(1);
             console_move_cursor(3, 0);
@@ -259,6 +260,8 @@ TEST(ConsoleDeathTest, TheEndCapturesTheCellsAsUtf8AndAnEndlessLineWaitSaysSo) {
     const std::string journal = read_file(log);
     EXPECT_NE(journal.find("{\"event\":\"console_open\",\"columns\":80,\"rows\":25}"), std::string::npos) << journal;
     EXPECT_NE(journal.find("\"reason\":\"endless wait\""), std::string::npos) << journal;
+    // The two keys were never read.
+    EXPECT_NE(journal.find("{\"event\":\"console_unread\",\"keys\":2,\"lines\":0}"), std::string::npos) << journal;
 }
 
 // ---- memory ----
