@@ -18,6 +18,7 @@
 #include "backend/backend.h"
 #include "backend/console_device.h"
 #include "headless_run.h"
+#include "scratch.h"
 #include "tinydesk/console.h"
 #include "tinydesk/memory.h"
 #include "tinydesk/program.h"
@@ -41,14 +42,8 @@ namespace fs = std::filesystem;
 
 using Variables = std::vector<std::pair<std::string, std::string>>;
 
-// A folder of the test binary's own for scripts, logs and captures.
-const fs::path& folder() {
-    static const fs::path path = [] {
-        std::string pattern = (fs::temp_directory_path() / "tinydesk-console-XXXXXX").string();
-        return fs::path(mkdtemp(pattern.data()) != nullptr ? pattern : "");
-    }();
-    return path;
-}
+// The test binary's own folder for scripts, logs and captures.
+fs::path folder() { return tinydesk_test::scratch_folder("console"); }
 
 std::string read_file(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
