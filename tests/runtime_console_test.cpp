@@ -42,8 +42,19 @@ namespace fs = std::filesystem;
 
 using Variables = std::vector<std::pair<std::string, std::string>>;
 
-// The test binary's own folder for scripts, logs and captures.
-fs::path folder() { return tinydesk_test::scratch_folder("console"); }
+// The test binary's own folder for scripts, logs and captures, the same in the
+// death tests' children; removed when the tests are done.
+const fs::path& folder() {
+    static const fs::path path = tinydesk_test::scratch_folder("console");
+    return path;
+}
+struct RemoveFolder : testing::Environment {
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder(), ignored);
+    }
+};
+[[maybe_unused]] testing::Environment* const remove_folder = testing::AddGlobalTestEnvironment(new RemoveFolder);
 
 std::string read_file(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
