@@ -245,6 +245,21 @@ if built desktop-drop; then
   expect_exit desktop-drop 15
 fi
 
+# auto-paddle-ball: a white ball and paddles on black or a fading grey, over the
+# whole screen; a typed character ends it.
+if built auto-paddle-ball; then
+  start auto-paddle-ball
+  paddles_shown() {
+    shot "$work/paddles.png"
+    colours_of "$work/paddles.png" | awk '
+      { if ($2 != $3 || $3 != $4) other += $1 }
+      $2 == 255 && $3 == 255 && $4 == 255 { white = $1 }
+      END { exit !(other == 0 && white > 3000) }'
+  }
+  poll 10 paddles_shown || fail "auto-paddle-ball shows no white paddles on grey"
+  key_and_expect_exit a auto-paddle-ball
+fi
+
 # star-bloom: coloured star outlines on a black full screen; Escape ends it.
 if built star-bloom; then
   start star-bloom
