@@ -6,6 +6,7 @@
 #include "backend/backend.h"
 #include "ending.h"
 #include "journal.h"
+#include "spans.h"
 #include "tinydesk/program.h"
 #include "window_record.h"
 
@@ -195,8 +196,7 @@ void screen_clear(Colour colour) {
         std::memset(screen.back.bytes.data(), 0, screen.back.bytes.size());
         return;
     }
-    auto* words = reinterpret_cast<std::uint32_t*>(screen.back.bytes.data());
-    std::fill(words, words + screen.back.bytes.size() / 4, pixel);
+    words_fill(reinterpret_cast<std::uint32_t*>(screen.back.bytes.data()), screen.back.bytes.size() / 4, pixel);
 }
 
 Canvas screen_get_canvas() {
