@@ -8,6 +8,7 @@
 #include "engine_screen.h"
 #include "handles.h"
 #include "journal.h"
+#include "spans.h"
 #include "tinydesk/program.h"
 #include "window_record.h"
 
@@ -206,8 +207,7 @@ void screen_clear(Colour colour) {
         std::memset(screen.back.bytes.data(), 0, screen.back.bytes.size());
         return;
     }
-    auto* words = reinterpret_cast<std::uint32_t*>(screen.back.bytes.data());
-    std::fill(words, words + screen.back.bytes.size() / 4, pixel);
+    words_fill(reinterpret_cast<std::uint32_t*>(screen.back.bytes.data()), screen.back.bytes.size() / 4, pixel);
 }
 
 Canvas screen_get_canvas() {
