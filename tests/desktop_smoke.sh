@@ -261,6 +261,25 @@ if built star-bloom; then
   key_and_expect_exit Escape star-bloom
 fi
 
+# A long render into a window with no event call, delay or end of drawing on
+# the way (the probe spends three seconds on its 200 rows): its rows show as
+# they are drawn, not only at the end.
+if built long-render-probe; then
+  start long-render-probe
+  sleep 1.2
+  shot_of "$id" "$work/render.png"
+  ! ended || fail "the long render ended before it was looked at"
+  red=$(count_colour "$work/render.png" "#FF0000")
+  [ "$red" -gt 0 ] && [ "$red" -lt $((200 * 200)) ] ||
+    fail "a long render showed $red red pixels a second in, not its first rows alone"
+  render_done() {
+    shot_of "$id" "$work/render.png"
+    [ "$(count_colour "$work/render.png" "#FF0000")" -eq $((200 * 200)) ]
+  }
+  poll 10 render_done || fail "the long render's whole picture never showed"
+  close_and_expect_exit "$id" long-render-probe
+fi
+
 # trailing-rings: red discs in a 400 x 400 window; the close box ends it.
 if built trailing-rings; then
   start trailing-rings
