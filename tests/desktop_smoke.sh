@@ -327,5 +327,29 @@ if built peasant-multiply; then
   close_and_expect_exit "$id" peasant-multiply 12
 fi
 
+# Ending from outside: SIGTERM and Ctrl+C (SIGINT) end a program through its
+# end routine (exit code 0) whatever it has open: midi-fractal-show with a
+# sound device open (SDL's disk driver, which needs no sound card) and its
+# full screen; notched-fractal-curve waiting for its window's events.
+signal_and_expect_exit() {
+  local signal=$1 name=$2
+  kill "-$signal" "$pid"
+  poll 5 ended || fail "$name did not end on SIG$signal"
+  expect_exit "$name" 1
+}
+if built midi-fractal-show; then
+  for signal in TERM INT; do
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" start midi-fractal-show
+    sleep 1
+    [ -s "$work/audio.raw" ] || fail "midi-fractal-show opened no sound device"
+    signal_and_expect_exit "$signal" midi-fractal-show
+    rm -f "$work/audio.raw"
+  done
+fi
+if built notched-fractal-curve; then
+  start notched-fractal-curve
+  signal_and_expect_exit INT notched-fractal-curve
+fi
+
 if [ -n "${TINYDESK_SMOKE_KEEP:-}" ]; then keep_shots "$TINYDESK_SMOKE_KEEP"; fi
 echo "desktop smoke: passed"

@@ -20,6 +20,7 @@
 #include "backend/backend.h"
 #include "input.h"
 #include "pixels.h"
+#include "signals.h"
 #include "tinydesk/program.h"
 #include "tinydesk/types.h"
 #include "window_record.h"
@@ -58,9 +59,11 @@ void sleep_precisely(Ticks when) {
     if (monotonic_now() < coarse_end) {
         const timespec at = timespec_of(coarse_end);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+            // Cut short for an ending signal: the end routine comes next.
+            if (ending_signal_pending()) return;
         }
     }
-    while (monotonic_now() < when) {
+    while (monotonic_now() < when && !ending_signal_pending()) {
     }
 }
 
@@ -353,7 +356,11 @@ struct Target {
 
 class SdlBackend final : public Backend {
 public:
-    SdlBackend() : main_thread_(std::this_thread::get_id()) {}
+    SdlBackend() : main_thread_(std::this_thread::get_id()) {
+        // Ctrl+C and SIGTERM are the runtime's: no SDL subsystem (the sound
+        // device's either, which may start before the display) takes them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    }
 
     ~SdlBackend() override {
         close_full_screen();
@@ -396,7 +403,8 @@ public:
         const Ticks due = next_present_due();
         const Ticks wake = due == no_deadline ? deadline : deadline == no_deadline ? due : std::min(due, deadline);
         if (wake == no_deadline) {
-            SDL_WaitEvent(nullptr);
+            // A tenth of a second at most, so that an ending signal is seen.
+            SDL_WaitEventTimeout(nullptr, 100);
         } else if (const Ticks left = wake - now(); left > 0) {
             SDL_WaitEventTimeout(nullptr, static_cast<int>((left + ticks_per_ms - 1) / ticks_per_ms));
         }
@@ -531,8 +539,6 @@ private:
         if (!chosen && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
         // The window surface through the GPU driver is ten times slower here.
         SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        // Ctrl+C must still end the program: close requests are the program's.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
         // SDL falls back to drivers that show nothing; only the user may choose those.
         const char* driver = SDL_GetCurrentVideoDriver();
