@@ -23,7 +23,13 @@ void draw_select_variant(DrawingVariant variant);
 void release_screen();
 void release_images();
 void release_sprites();
+void release_sprites3d();
 void release_drawing();
 void release_movies();
+void release_wave_out();
+void release_memory();
+void release_libraries();
+void release_fonts();
+void release_files();
 
 }  // namespace tinydesk

@@ -76,6 +76,14 @@ bool input_shift_down() {
     return keys[scancode::left_shift].held || keys[scancode::right_shift].held;
 }
 
+bool input_modifier_down() {
+    constexpr int modifiers[] = {scancode::left_shift, scancode::right_shift, 29, 157, 56, 184};  // Shift, Ctrl, Alt
+    for (const int scan : modifiers) {
+        if (keys[static_cast<std::size_t>(scan)].held) return true;
+    }
+    return false;
+}
+
 bool input_button_down(int button) {
     return button >= 1 && button <= 3 && buttons_held[static_cast<std::size_t>(button)];
 }

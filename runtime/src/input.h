@@ -21,6 +21,8 @@ bool input_read_key_down(int scan_code);
 // Whether the key was let go since the previous call for that key (typed characters).
 bool input_take_key_released(int scan_code);
 bool input_shift_down();
+// Whether Shift, Ctrl or Alt is held.
+bool input_modifier_down();
 bool input_button_down(int button);
 int input_screen_pointer_x();
 int input_screen_pointer_y();

@@ -101,6 +101,20 @@ void close_screen() {
     screen = Screen{};
 }
 
+// A 16-bit screen holds 5 bits of red and blue and 6 of green: what it shows
+// of each pixel is that, each channel widened again from its top bits.
+void keep_to_depth(PixelBuffer& picture, int depth) {
+    if (depth != 16) return;
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint8_t* pixel = picture.at(0, y);
+        for (int x = 0; x < picture.width; ++x, pixel += 4) {
+            pixel[0] = static_cast<std::uint8_t>((pixel[0] & 0xF8) | pixel[0] >> 5);
+            pixel[1] = static_cast<std::uint8_t>((pixel[1] & 0xFC) | pixel[1] >> 6);
+            pixel[2] = static_cast<std::uint8_t>((pixel[2] & 0xF8) | pixel[2] >> 5);
+        }
+    }
+}
+
 bool make_buffers(int width, int height) {
     return width > 0 && height > 0 && screen.back.reset(width, height) && screen.front.reset(width, height);
 }
@@ -113,13 +127,15 @@ int screen_init() {
 
 int screen_open(int width, int height, int depth, const Text& title) {
     close_screen();
-    if (!initialised) return 0;
-    if (!make_buffers(width, height) || !backend().open_full_screen(width, height, title)) {
+    if (depth == 0) depth = 32;
+    // No palette modes: 16, 24 and 32 bits a pixel.
+    if (!initialised || (depth != 16 && depth != 24 && depth != 32)) return 0;
+    if (!make_buffers(width, height) || !backend().open_full_screen(width, height, title, depth)) {
         screen = Screen{};
         return 0;
     }
     screen.open = true;
-    screen.depth = depth == 0 ? 32 : depth;
+    screen.depth = depth;
     return 1;
 }
 
@@ -159,11 +175,13 @@ void screen_flip(int mode) {
             if (mode != 0) wait_for_beam_below(screen.window->y + windowed_placement().y + windowed_placement().height);
         }
         std::memcpy(screen.front.bytes.data(), screen.back.bytes.data(), screen.back.bytes.size());
+        keep_to_depth(screen.front, screen.depth);
         shown.show_window(*screen.window, screen.front, windowed_placement());
     } else {
         shown.pump();
         if (mode == 1) wait_for_vertical_blank();
         if (mode == 2) wait_for_low_scan_line(screen.back.height);
+        keep_to_depth(screen.back, screen.depth);
         std::swap(screen.front, screen.back);
         shown.show_full_screen(screen.front);
     }

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "backend/wave_out.h"
 #include "pixels.h"
 #include "tinydesk/types.h"
 
 namespace tinydesk {
 
 struct WindowRecord;
+class DialogDevice;
+class CameraDevice;
 
 // Time in units that divide both milliseconds and 1/60 and 1/61 of a second.
 using Ticks = std::int64_t;
@@ -38,6 +41,9 @@ public:
     // The clock. Headless, only sleeps and flips move it.
     virtual Ticks now() = 0;
     virtual void sleep_until(Ticks when) = 0;
+    // The local date and time as seconds since 1970, the local clock's
+    // reading taken as if it were UTC (the date facility reads it).
+    virtual std::int64_t local_date() = 0;
 
     // Brings keys, mouse and window events up to date.
     virtual void pump() = 0;
@@ -53,11 +59,18 @@ public:
     virtual bool open_window(WindowRecord& window) = 0;
     virtual void close_window(WindowRecord& window) = 0;
     virtual void resize_window(WindowRecord& window) = 0;
+    // The program moves the window: its outer top-left corner to (outer_x,
+    // outer_y) and its client area to the record's width and height. The
+    // backend sets the record's x and y (the client area's corner).
+    virtual void place_window(WindowRecord& window, int outer_x, int outer_y) = 0;
+    // The window keeps above all others while the record's `topmost` is set.
+    virtual void set_topmost(WindowRecord& window) = 0;
     // Shows a picture in the window, scaled into the placement; the rest of the
     // client area black. Called often: the backend may pace it.
     virtual void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) = 0;
 
-    virtual bool open_full_screen(int width, int height, const Text& title) = 0;
+    // A full screen at a depth of 16, 24 or 32 bits (its picture always comes in 32).
+    virtual bool open_full_screen(int width, int height, const Text& title, int depth = 32) = 0;
     virtual void close_full_screen() = 0;
     virtual void show_full_screen(const PixelBuffer& picture) = 0;
 
@@ -65,6 +78,13 @@ public:
     virtual void flipped(const PixelBuffer& on_view) = 0;
     // In the end routine, with the last picture on view (nullptr: none).
     virtual void ending(const PixelBuffer* last_picture) = 0;
+
+    // The modal dialogs (backend/dialogs.h).
+    virtual DialogDevice& dialogs() = 0;
+    // The wave-out device (backend/wave_out.h).
+    virtual WaveOutDevice& wave_out() = 0;
+    // The capture device (backend/camera.h).
+    virtual CameraDevice& camera() = 0;
 
     // Whether nothing is shown and no device used: dialogs and sound then take
     // their answers from the script or stay silent.

@@ -18,7 +18,11 @@
 #include <system_error>
 
 #include "backend/answers.h"
+#include "backend/dialogs.h"
+#include "backend/headless_camera.h"
+#include "backend/headless_wave_out.h"
 #include "ending.h"
+#include "gadget_input.h"
 #include "input.h"
 #include "journal.h"
 #include "png_write.h"
@@ -80,7 +84,12 @@ public:
           timeline_(settings_.script),
           desktop_image_(std::move(desktop_image)),
           observer_(std::move(observer)),
-          now_(settings_.clock_ms * ticks_per_ms) {}
+          now_(settings_.clock_ms * ticks_per_ms),
+          wave_out_(settings_.capture_dir, !may_start("sound"), [this] { return now_; }),
+          camera_(!may_start("camera"), [this] { return now_; }) {
+        std::string error;
+        if (!camera_.load(settings_.camera_dir, error)) refuse(error);
+    }
 
     // The actions of flip 0 and those already due at the starting time, in
     // the order of the file. They wait for the program's first look at its
@@ -109,6 +118,11 @@ public:
     }
 
     Ticks now() override { return now_; }
+
+    // TINYDESK_DATE is the date at the start; it moves on with the clock.
+    std::int64_t local_date() override {
+        return settings_.date + (now_ - settings_.clock_ms * ticks_per_ms) / ticks_per_second;
+    }
 
     void sleep_until(Ticks when) override {
         const bool beyond_limit = settings_.ms_limit && when > limit();
@@ -175,6 +189,8 @@ public:
         }
         windows_[&window] = WindowState{};
         journal("window_open", {{"number", window.number},
+                                {"x", window.x},
+                                {"y", window.y},
                                 {"width", window.width},
                                 {"height", window.height},
                                 {"title", window.title},
@@ -184,7 +200,24 @@ public:
 
     void close_window(WindowRecord& window) override { windows_.erase(&window); }
 
-    void resize_window(WindowRecord& window) override { (void)window; }
+    void resize_window(WindowRecord& window) override {
+        journal("window_resize", {{"number", window.number}, {"width", window.width}, {"height", window.height}});
+    }
+
+    // Headless windows have no frame: the outer corner is the client area's.
+    void place_window(WindowRecord& window, int outer_x, int outer_y) override {
+        window.x = outer_x;
+        window.y = outer_y;
+        journal("window_move", {{"number", window.number},
+                                {"x", window.x},
+                                {"y", window.y},
+                                {"width", window.width},
+                                {"height", window.height}});
+    }
+
+    void set_topmost(WindowRecord& window) override {
+        journal("window_topmost", {{"number", window.number}, {"on", window.topmost}});
+    }
 
     void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) override {
         (void)picture;
@@ -194,10 +227,11 @@ public:
         ++state->second.pictures_shown;
     }
 
-    bool open_full_screen(int width, int height, const Text& title) override {
+    bool open_full_screen(int width, int height, const Text& title, int depth) override {
         if (!may_start("screen") || width <= 0 || height <= 0) return false;
         full_screen_ = FullScreen{width, height, title};
-        journal("screen_open", {{"width", width}, {"height", height}, {"title", title}, {"windowed", false}});
+        journal("screen_open",
+                {{"width", width}, {"height", height}, {"title", title}, {"windowed", false}, {"depth", depth}});
         return true;
     }
 
@@ -217,6 +251,10 @@ public:
     void ending(const PixelBuffer* last_picture) override {
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
     }
+
+    DialogDevice& dialogs() override { return *dialogs_; }
+    WaveOutDevice& wave_out() override { return wave_out_; }
+    CameraDevice& camera() override { return camera_; }
 
     bool headless() const override { return true; }
 
@@ -257,6 +295,8 @@ private:
             now_ = std::max(now_, action->when * ticks_per_ms);
             apply(*action);
         }
+        // Sound finishing on the way is reported with the clock at its end.
+        wave_out_.reach(target, [this](Ticks at) { now_ = std::max(now_, at); });
         if (target > now_) idle_looks_ = 0;
         now_ = std::max(now_, target);
     }
@@ -267,19 +307,38 @@ private:
         const auto second = static_cast<int>(action.second);
         WindowRecord* window = first_window();
         switch (action.kind) {
-            case ActionKind::key_down: input_key(first, true); break;
-            case ActionKind::key_up: input_key(first, false); break;
-            case ActionKind::key_tap: input_key_tap(first); break;
+            case ActionKind::key_down:
+                input_key(first, true);
+                if (window != nullptr && !window_key_pressed(*window, first)) gadgets_key(*window, first, true);
+                break;
+            case ActionKind::key_up:
+                input_key(first, false);
+                if (window != nullptr) gadgets_key(*window, first, false);
+                break;
+            case ActionKind::key_tap:
+                input_key_tap(first);
+                if (window != nullptr && !window_key_pressed(*window, first)) {
+                    gadgets_key(*window, first, true);
+                    gadgets_key(*window, first, false);
+                }
+                break;
             case ActionKind::mouse_move:
                 if (window != nullptr) {
                     const bool inside = first >= 0 && second >= 0 && first < window->width && second < window->height;
                     window->mouse_x = inside ? first : -1;
                     window->mouse_y = inside ? second : -1;
+                    // A held gadget follows the pointer outside the window too.
+                    gadgets_pointer_moved(*window, first, second);
                 }
                 input_screen_pointer(first, second);
                 break;
-            case ActionKind::mouse_down: input_mouse_button(first, true); break;
-            case ActionKind::mouse_up: input_mouse_button(first, false); break;
+            case ActionKind::mouse_down:
+            case ActionKind::mouse_up: {
+                const bool down = action.kind == ActionKind::mouse_down;
+                input_mouse_button(first, down);
+                if (window != nullptr) gadgets_button(*window, first, down, window->mouse_x, window->mouse_y);
+                break;
+            }
             case ActionKind::close:
                 if (window != nullptr) post_window_event(*window, event_close);
                 break;
@@ -288,16 +347,36 @@ private:
                 break;
             case ActionKind::answer_colour:
             case ActionKind::answer_file:
+            case ActionKind::answer_message:
                 // Queued at start: answers go in the order the requesters open.
+                break;
+            case ActionKind::shortcut:
+                post_shortcut(first);
+                break;
+            case ActionKind::gadget_state:
+                if (!gadget_script_state(first, second)) {
+                    journal("script", {{"line", action.line}, {"refused", "no gadget " + std::to_string(first)}});
+                }
                 break;
             case ActionKind::console_key:
             case ActionKind::console_line:
-            case ActionKind::gadget_state:
-            case ActionKind::shortcut:
-                // Read and checked with the rest of the script; the console and
-                // gadget facilities take them up.
+                // Read and checked with the rest of the script; the console
+                // facility takes them up.
                 break;
         }
+    }
+
+    // The shortcut's event goes to the first window that has a shortcut of that id.
+    bool post_shortcut(std::int64_t id) {
+        for (WindowRecord* window : all_windows()) {
+            for (const Shortcut& shortcut : window->shortcuts) {
+                if (shortcut.id == id) {
+                    post_window_event(*window, event_menu, shortcut.id);
+                    return true;
+                }
+            }
+        }
+        return false;
     }
 
     void capture(const PixelBuffer& picture, const std::string& name) {
@@ -319,6 +398,9 @@ private:
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
+    std::unique_ptr<DialogDevice> dialogs_ = make_headless_dialogs();
+    HeadlessWaveOut wave_out_;
+    HeadlessCamera camera_;
 };
 
 void prepare_capture_folder(const std::string& folder) {
@@ -368,6 +450,7 @@ std::unique_ptr<Backend> make_headless_backend(HeadlessSettings settings, Action
     for (const ScriptAction& action : settings.script.actions) {
         if (action.kind == ActionKind::answer_colour) queue_answer("colour", action.text);
         if (action.kind == ActionKind::answer_file) queue_answer("file", action.text);
+        if (action.kind == ActionKind::answer_message) queue_answer("message", action.text);
     }
     auto headless = std::make_unique<HeadlessBackend>(std::move(settings), std::move(desktop_image), std::move(observer));
     headless->start();

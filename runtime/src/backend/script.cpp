@@ -194,7 +194,14 @@ private:
             if (action_.text.empty()) return fail("'answer file' needs a path or 'cancel'");
             return true;
         }
-        return fail("'answer' must be followed by 'colour' or 'file'");
+        if (what == "message") {
+            action_.kind = ActionKind::answer_message;
+            // A message box has one button, so there is one answer to give.
+            if (words_.take() != "ok") return fail("'answer message' must be followed by 'ok'");
+            action_.text = "ok";
+            return finish();
+        }
+        return fail("'answer' must be followed by 'colour', 'file' or 'message'");
     }
 
     bool read_console() {
@@ -419,6 +426,9 @@ bool read_headless_settings(const Environment& environment, HeadlessSettings& se
     if (const char* value = get("TINYDESK_CLOCK")) {
         if (!parse_count("TINYDESK_CLOCK", value, 0, settings.clock_ms, error)) return false;
     }
+    if (const char* value = get("TINYDESK_DATE")) {
+        if (!parse_count("TINYDESK_DATE", value, 0, settings.date, error)) return false;
+    }
     if (const char* value = get("TINYDESK_FLIPS")) {
         std::int64_t flips = 0;
         if (!parse_count("TINYDESK_FLIPS", value, 1, flips, error)) return false;
@@ -457,6 +467,7 @@ bool read_headless_settings(const Environment& environment, HeadlessSettings& se
     if (const char* value = get("TINYDESK_FAIL")) {
         if (!read_failing(value, settings.failing, error)) return false;
     }
+    if (const char* value = get("TINYDESK_CAMERA")) settings.camera_dir = value;
     return true;
 }
 

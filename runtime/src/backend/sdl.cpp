@@ -18,6 +18,9 @@
 #include <thread>
 
 #include "backend/backend.h"
+#include "backend/dialogs.h"
+#include "gadget_input.h"
+#include "backend/sdl_devices.h"
 #include "input.h"
 #include "pixels.h"
 #include "signals.h"
@@ -363,6 +366,8 @@ public:
     }
 
     ~SdlBackend() override {
+        wave_out_.reset();
+        camera_.reset();
         close_full_screen();
         for (auto& [id, target] : targets_) SDL_DestroyWindow(target->sdl);
         targets_.clear();
@@ -370,6 +375,13 @@ public:
     }
 
     Ticks now() override { return monotonic_now(); }
+
+    std::int64_t local_date() override {
+        const std::time_t utc = std::time(nullptr);
+        std::tm local{};
+        if (localtime_r(&utc, &local) == nullptr) return utc;
+        return static_cast<std::int64_t>(utc) + local.tm_gmtoff;
+    }
 
     void sleep_until(Ticks when) override {
         // Pictures held back by pacing still come to view while the program sleeps.
@@ -466,6 +478,22 @@ public:
         request_present(*target);
     }
 
+    void place_window(WindowRecord& window, int outer_x, int outer_y) override {
+        Target* target = target_of(window);
+        if (target == nullptr) return;
+        SDL_SetWindowSize(target->sdl, std::max(window.width, 1), std::max(window.height, 1));
+        const Borders borders = place_frame(target->sdl, outer_x, outer_y);
+        window.x = outer_x + borders.left;
+        window.y = outer_y + borders.top;
+        follow_client_size(*target);
+        request_present(*target);
+    }
+
+    void set_topmost(WindowRecord& window) override {
+        Target* target = target_of(window);
+        if (target != nullptr) SDL_SetWindowAlwaysOnTop(target->sdl, window.topmost ? SDL_TRUE : SDL_FALSE);
+    }
+
     void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) override {
         Target* target = target_of(window);
         if (target == nullptr) return;
@@ -476,7 +504,8 @@ public:
         request_present(*target);
     }
 
-    bool open_full_screen(int width, int height, const Text& title) override {
+    bool open_full_screen(int width, int height, const Text& title, int depth) override {
+        (void)depth;  // the picture comes in 32 bits whatever the depth; the window shows it as it is
         require_video();
         close_full_screen();
         const DesktopInfo info = desktop();
@@ -510,6 +539,17 @@ public:
     }
 
     void flipped(const PixelBuffer&) override {}
+
+    DialogDevice& dialogs() override { return *dialogs_; }
+    WaveOutDevice& wave_out() override {
+        if (!wave_out_) wave_out_ = make_sdl_wave_out();
+        return *wave_out_;
+    }
+
+    CameraDevice& camera() override {
+        if (!camera_) camera_ = make_v4l2_camera([] { return monotonic_now(); });
+        return *camera_;
+    }
 
     // SDL ends with the backend, after the end routine has closed what was open.
     void ending(const PixelBuffer*) override {}
@@ -687,16 +727,29 @@ private:
     }
 
     void handle_key(const SDL_KeyboardEvent& key) {
-        if (key.repeat != 0) return;
         // Keys typed into a window of another facility (a dialog) are not the program's.
-        if (key.windowID != 0 && find_target(key.windowID) == nullptr) return;
-        if (const int code = direct_input_code(key.keysym.scancode)) input_key(code, key.type == SDL_KEYDOWN);
+        Target* target = key.windowID != 0 ? find_target(key.windowID) : nullptr;
+        if (key.windowID != 0 && target == nullptr) return;
+        const int code = direct_input_code(key.keysym.scancode);
+        if (code == 0) return;
+        // Shortcuts repeat while their key is held, as accelerators do; a key
+        // that is no shortcut goes to the gadget that has the keyboard.
+        if (target != nullptr && target->record != nullptr) {
+            const bool down = key.type == SDL_KEYDOWN;
+            if (!(down && window_key_pressed(*target->record, code))) gadgets_key(*target->record, code, down);
+        }
+        if (key.repeat == 0) input_key(code, key.type == SDL_KEYDOWN);
     }
 
     void handle_button(const SDL_MouseButtonEvent& press) {
         if (press.windowID != 0 && find_target(press.windowID) == nullptr) return;
         pointer_at(press.windowID, press.x, press.y);
-        if (const int number = mouse_button_of(press.button)) input_mouse_button(number, press.type == SDL_MOUSEBUTTONDOWN);
+        if (const int number = mouse_button_of(press.button)) {
+            const bool down = press.type == SDL_MOUSEBUTTONDOWN;
+            input_mouse_button(number, down);
+            Target* target = find_target(press.windowID);
+            if (target != nullptr && target->record != nullptr) gadgets_button(*target->record, number, down, press.x, press.y);
+        }
     }
 
     void pointer_at(Uint32 window_id, int x, int y) {
@@ -712,6 +765,7 @@ private:
         const bool inside = x >= 0 && y >= 0 && x < window.width && y < window.height;
         window.mouse_x = inside ? x : -1;
         window.mouse_y = inside ? y : -1;
+        gadgets_pointer_moved(window, x, y);
     }
 
     void handle_window_event(const SDL_WindowEvent& event) {
@@ -756,6 +810,9 @@ private:
     Ticks last_pump_ = -ticks_per_second;
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
+    std::unique_ptr<DialogDevice> dialogs_ = make_desktop_dialogs();
+    std::unique_ptr<WaveOutDevice> wave_out_;
+    std::unique_ptr<CameraDevice> camera_;
 };
 
 }  // namespace
