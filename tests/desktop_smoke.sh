@@ -261,6 +261,33 @@ if built star-bloom; then
   key_and_expect_exit Escape star-bloom
 fi
 
+# wave-ribbon and twinkle-starfield: pop-up windows as large as the screen;
+# the whole frame fits the screen, so the whole client area lies on it.
+on_screen() {
+  local id=$1 name=$2 area w h x y
+  area=$(area_of "$id")
+  w=${area%%x*}; area=${area#*x}; h=${area%%+*}; area=${area#*+}; x=${area%%+*}; y=${area#*+}
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ] ||
+    fail "$name's client area ${w}x${h}+${x}+${y} runs off the 1024 x 768 screen"
+}
+if built wave-ribbon; then
+  start wave-ribbon
+  sleep 0.5
+  on_screen "$id" wave-ribbon
+  # Held as a hand holds it (a click between two examinations is missed).
+  xdotool mousemove --window "$id" 100 100 mousedown 3
+  sleep 0.15
+  xdotool mouseup 3
+  poll 10 ended || fail "wave-ribbon did not end on the right button"
+  expect_exit wave-ribbon 1
+fi
+if built twinkle-starfield; then
+  start twinkle-starfield
+  sleep 0.5
+  on_screen "$id" twinkle-starfield
+  close_and_expect_exit "$id" twinkle-starfield
+fi
+
 # A long render into a window with no event call, delay or end of drawing on
 # the way (the probe spends three seconds on its 200 rows): its rows show as
 # they are drawn, not only at the end.

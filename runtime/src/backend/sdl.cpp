@@ -636,22 +636,42 @@ private:
         return sdl;
     }
 
+    // The frame's extents, once the window manager has told them: right after
+    // the window is shown they read 0. Without a window manager they stay 0,
+    // and the wait gives up after a while.
+    static bool frame_extents(SDL_Window* sdl, int& top, int& left, int& bottom, int& right) {
+        constexpr int tries = 60;  // 5 ms apart
+        for (int attempt = 0; attempt < tries; ++attempt) {
+            SDL_PumpEvents();
+            if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0)
+                return true;
+            SDL_Delay(5);
+        }
+        return false;
+    }
+
     // A pop-up window as large as the screen: the whole frame, caption included,
     // fits the desktop's usable area, so the client area comes out smaller.
     static void fit_frame_to_desktop(SDL_Window* sdl, WindowRecord& window, bool centred) {
         int top = 0, left = 0, bottom = 0, right = 0;
         SDL_Rect usable{};
-        if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0 ||
-            SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-            return;
-        }
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+        // Only a window that may not fit waits to hear of its frame (frames
+        // are far thinner than this margin).
+        constexpr int frame_margin = 64;
+        if (window.width <= usable.w - frame_margin && window.height <= usable.h - frame_margin) return;
+        if (!frame_extents(sdl, top, left, bottom, right)) return;
         const int width = std::min(window.width, usable.w - left - right);
         const int height = std::min(window.height, usable.h - top - bottom);
         if (width <= 0 || height <= 0 || (width == window.width && height == window.height)) return;
         window.width = width;
         window.height = height;
         SDL_SetWindowSize(sdl, width, height);
-        if (centred) SDL_SetWindowPosition(sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+        // Centred is the frame centred in the usable area; SDL places the client area.
+        if (centred) {
+            SDL_SetWindowPosition(sdl, usable.x + left + (usable.w - left - right - width) / 2,
+                                  usable.y + top + (usable.h - top - bottom - height) / 2);
+        }
     }
 
     struct Borders {
