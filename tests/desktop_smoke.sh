@@ -378,5 +378,25 @@ if built notched-fractal-curve; then
   signal_and_expect_exit INT notched-fractal-curve
 fi
 
+# Without a display (DISPLAY naming an X server that is not there, or none) or
+# a sound device: one line per missing device in the runtime's words, no line
+# of a library's own, and the end as without a display (exit code 0), even
+# where a dialog comes first (interlace-flicker's colour dialog).
+without_devices() {
+  local name=$1 lines=$2 code=0
+  shift 2
+  timeout 10 env "$@" "$bin/$name" >/dev/null 2>"$work/said.txt" || code=$?
+  [ "$code" -eq 0 ] || fail "$name ended with exit code $code without its devices"
+  if [ "$(wc -l <"$work/said.txt")" -ne "$lines" ] || grep -qv '^tinydesk: ' "$work/said.txt"; then
+    fail "$name said, without its devices: $(cat "$work/said.txt")"
+  fi
+}
+absent=60
+while [ -e "/tmp/.X11-unix/X$absent" ] || [ -e "/tmp/.X$absent-lock" ]; do absent=$((absent + 1)); done
+if built interlace-flicker; then without_devices interlace-flicker 1 DISPLAY=":$absent"; fi
+if built midi-fractal-show; then
+  without_devices midi-fractal-show 2 -u DISPLAY SDL_AUDIODRIVER=alsa AUDIODEV=hw:77
+fi
+
 if [ -n "${TINYDESK_SMOKE_KEEP:-}" ]; then keep_shots "$TINYDESK_SMOKE_KEEP"; fi
 echo "desktop smoke: passed"

@@ -363,6 +363,8 @@ public:
         // Ctrl+C and SIGTERM are the runtime's: no SDL subsystem (the sound
         // device's either, which may start before the display) takes them.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A missing device is said once, in the runtime's words.
+        quiet_sound_library();
     }
 
     ~SdlBackend() override {
@@ -567,26 +569,6 @@ private:
         SDL_StopTextInput();
         video_started_ = true;
         return true;
-    }
-
-    // Starts SDL's video; answers why it cannot (empty: started).
-    static std::string start_sdl_video() {
-        const bool chosen = has_value(std::getenv("SDL_VIDEODRIVER"));
-        const bool x11 = has_value(std::getenv("DISPLAY"));
-        const bool wayland = has_value(std::getenv("WAYLAND_DISPLAY"));
-        if (!chosen && !x11 && !wayland) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        // Without a Wayland display, trying one only prints libwayland's own complaint.
-        if (!chosen && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        // The window surface through the GPU driver is ten times slower here.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
-        // SDL falls back to drivers that show nothing; only the user may choose those.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!chosen && driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return "no X11 or Wayland display could be opened";
-        }
-        return {};
     }
 
     static bool has_value(const char* variable) { return variable != nullptr && *variable != '\0'; }
@@ -838,5 +820,28 @@ private:
 }  // namespace
 
 std::unique_ptr<Backend> make_sdl_backend() { return std::make_unique<SdlBackend>(); }
+
+std::string start_sdl_video() {
+    auto has_value = [](const char* variable) { return variable != nullptr && *variable != '\0'; };
+    const bool chosen = has_value(std::getenv("SDL_VIDEODRIVER"));
+    const bool x11 = has_value(std::getenv("DISPLAY"));
+    const bool wayland = has_value(std::getenv("WAYLAND_DISPLAY"));
+    if (!chosen && !x11 && !wayland) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    // Without a Wayland display, trying one only prints libwayland's own complaint.
+    if (!chosen && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The window surface through the GPU driver is ten times slower here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!chosen && !wayland) return "cannot open the X11 display '" + std::string(std::getenv("DISPLAY")) + "'";
+        return SDL_GetError();
+    }
+    // SDL falls back to drivers that show nothing; only the user may choose those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "no X11 or Wayland display could be opened";
+    }
+    return {};
+}
 
 }  // namespace tinydesk
