@@ -240,7 +240,9 @@ RunResult run_two_flips(const DataHome& data) {
 TEST(MidiFractalShow, TheFrameWithAZeroShowsTheWorkedInsideColourDownColumn255) {
     // A is 0 first in the 377th frame (t = 18.849998474121094): column 255
     // divides 0 by 0, never escapes and shows the inside colour from top to
-    // bottom; at (255, 255) that is red 0, green 96, blue 87.
+    // bottom; at (255, 255) that is red 0, green 96, blue 87. (The worked
+    // colours at (500, 400) and (639, 479) and the lines' colour at t = 40
+    // belong to no frame of the show: no picture shows them.)
     DataHome data(false);
     RunResult run = run_program(TINYDESK_PROGRAM, Settings()
                                                       .set("XDG_DATA_HOME", data.path())
