@@ -15,6 +15,10 @@
 #include <system_error>
 
 #include "backend/answers.h"
+#include "backend/cursor_device.h"
+#include "backend/music_device.h"
+#include "backend/opener_device.h"
+#include "backend/system_keys_device.h"
 #include "ending.h"
 #include "input.h"
 #include "journal.h"
@@ -69,6 +73,23 @@ std::string flip_file_name(std::int64_t flip) {
     std::snprintf(name, sizeof name, "flip-%06lld.png", static_cast<long long>(flip));
     return name;
 }
+
+// Where the script put the cursor.
+class HeadlessCursor final : public CursorDevice {
+public:
+    bool position(int& x, int& y) override {
+        x = x_;
+        y = y_;
+        return true;
+    }
+    void move_to(int x, int y) {
+        x_ = x;
+        y_ = y;
+    }
+
+private:
+    int x_ = 0, y_ = 0;
+};
 
 class HeadlessBackend final : public Backend {
 public:
@@ -235,6 +256,11 @@ public:
         return std::find(settings_.failing.begin(), settings_.failing.end(), facility) == settings_.failing.end();
     }
 
+    MusicDevice& music() override { return *music_; }
+    CursorDevice& cursor() override { return cursor_; }
+    SystemKeysDevice& system_keys() override { return *system_keys_; }
+    OpenerDevice& opener() override { return *opener_; }
+
 private:
     struct WindowState {
         Placement placement;
@@ -283,7 +309,11 @@ private:
                     window->mouse_y = inside ? second : -1;
                 }
                 input_screen_pointer(first, second);
+                // The cursor moves with the pointer: a window's client area sits at its corner.
+                if (full_screen_ || window == nullptr) cursor_.move_to(first, second);
+                else cursor_.move_to(window->x + first, window->y + second);
                 break;
+            case ActionKind::cursor: cursor_.move_to(first, second); break;
             case ActionKind::mouse_down: input_mouse_button(first, true); break;
             case ActionKind::mouse_up: input_mouse_button(first, false); break;
             case ActionKind::close:
@@ -340,6 +370,10 @@ private:
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
+    std::unique_ptr<MusicDevice> music_ = make_headless_music();
+    HeadlessCursor cursor_;
+    std::unique_ptr<SystemKeysDevice> system_keys_ = make_headless_system_keys();
+    std::unique_ptr<OpenerDevice> opener_ = make_headless_opener();
 };
 
 void prepare_capture_folder(const std::string& folder) {

@@ -18,6 +18,10 @@
 #include <thread>
 
 #include "backend/backend.h"
+#include "backend/cursor_device.h"
+#include "backend/music_device.h"
+#include "backend/opener_device.h"
+#include "backend/system_keys_device.h"
 #include "input.h"
 #include "pixels.h"
 #include "tinydesk/program.h"
@@ -356,6 +360,7 @@ public:
     SdlBackend() : main_thread_(std::this_thread::get_id()) {}
 
     ~SdlBackend() override {
+        music_.reset();  // before SDL goes
         close_full_screen();
         for (auto& [id, target] : targets_) SDL_DestroyWindow(target->sdl);
         targets_.clear();
@@ -518,6 +523,11 @@ public:
     }
 
     void flipped(const PixelBuffer&) override {}
+
+    MusicDevice& music() override { return *music_; }
+    CursorDevice& cursor() override { return *cursor_; }
+    SystemKeysDevice& system_keys() override { return *system_keys_; }
+    OpenerDevice& opener() override { return *opener_; }
 
     // SDL ends with the backend, after the end routine has closed what was open.
     void ending(const PixelBuffer*) override {}
@@ -771,6 +781,10 @@ private:
     Ticks last_pump_ = -ticks_per_second;
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
+    std::unique_ptr<MusicDevice> music_ = make_sdl_music();
+    std::unique_ptr<CursorDevice> cursor_ = make_x11_cursor();
+    std::unique_ptr<SystemKeysDevice> system_keys_ = make_x11_system_keys();
+    std::unique_ptr<OpenerDevice> opener_ = make_xdg_opener();
 };
 
 }  // namespace
