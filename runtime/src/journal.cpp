@@ -58,6 +58,14 @@ void journal(const char* event, std::initializer_list<JournalField> fields) {
     std::fflush(log_file);
 }
 
+void journal_file_written(const std::string& path, std::int64_t bytes) {
+    journal("file_written", {{"path", path}, {"bytes", bytes}});
+}
+
+void journal_sound(const char* device, bool started, const std::string& what) {
+    journal(started ? "sound_started" : "sound_finished", {{"device", device}, {"what", what}});
+}
+
 void journal_close() {
     if (log_file != nullptr) std::fclose(log_file);
     log_file = nullptr;

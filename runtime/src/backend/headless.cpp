@@ -248,6 +248,7 @@ public:
 
     void ending(const PixelBuffer* last_picture) override {
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
+        report_unused_actions();
     }
 
     bool headless() const override { return true; }
@@ -318,16 +319,18 @@ private:
             case ActionKind::mouse_up: input_mouse_button(first, false); break;
             case ActionKind::close:
                 if (window != nullptr) post_window_event(*window, event_close);
+                else unused(action, "no window was open");
                 break;
             case ActionKind::resize:
                 if (window != nullptr) window_resized(*window, first, second);
+                else unused(action, "no window was open");
                 break;
             case ActionKind::answer_colour:
             case ActionKind::answer_file:
                 // Queued at start: answers go in the order the requesters open.
                 break;
             case ActionKind::shortcut:
-                post_shortcut(first);
+                if (!post_shortcut(first)) unused(action, "no window has a shortcut of that id");
                 break;
             case ActionKind::console_key:
             case ActionKind::console_line:
@@ -336,6 +339,23 @@ private:
                 // gadget facilities take them up.
                 break;
         }
+    }
+
+    // An action that acted on nothing; told in the log at exit.
+    void unused(const ScriptAction& action, const char* reason) { unused_.emplace_back(&action, reason); }
+
+    // What the script said that the program never took up: actions that acted
+    // on nothing, actions whose time never came, answers no requester asked for.
+    void report_unused_actions() {
+        for (const ScriptAction* action : starting_) unused(*action, "the program never looked at its input");
+        for (const ScriptAction* action : timeline_.never_handed_out()) unused(*action, "its time never came");
+        for (const auto& [action, reason] : unused_) {
+            journal("script_unused", {{"line", action->line}, {"action", action_name(action->kind)}, {"reason", reason}});
+        }
+        for (const auto& [kind, text] : queued_answers_left()) {
+            journal("script_unused", {{"action", "answer " + kind}, {"answer", text}, {"reason", "no requester asked for it"}});
+        }
+        unused_.clear();
     }
 
     // The shortcut's event goes to the first window that has a shortcut of that id.
@@ -368,6 +388,7 @@ private:
     std::int64_t idle_looks_ = 0;  // looks at input since the clock or a flip last moved
     static constexpr std::int64_t idle_looks_limit = 20'000'000;
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
+    std::vector<std::pair<const ScriptAction*, const char*>> unused_;
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
     std::unique_ptr<MusicDevice> music_ = make_headless_music();

@@ -33,6 +33,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -75,6 +76,9 @@ struct ScriptAction {
 struct Script {
     std::vector<ScriptAction> actions;  // in the order of the file
 };
+
+// The action's name as a script writes it ("key down", "shortcut" ...).
+std::string action_name(ActionKind kind);
 
 // A decimal or 0x hexadecimal integer with an optional minus sign, nothing else.
 std::optional<std::int64_t> parse_number(std::string_view text);
@@ -133,6 +137,9 @@ public:
     std::vector<const ScriptAction*> take_event(std::int64_t call);
     // Whether actions of event calls are still to come.
     bool events_pending() const { return next_event_ < events_.size(); }
+    // The actions never handed out (their time never came, or their flip or
+    // event call was passed over), in the order of the file.
+    std::vector<const ScriptAction*> never_handed_out() const;
     // Whether every action has been handed out.
     bool exhausted() const {
         return next_timed_ >= timed_.size() && next_flip_ >= flips_.size() && next_event_ >= events_.size();
@@ -145,6 +152,7 @@ private:
     std::size_t next_flip_ = 0;
     std::vector<const ScriptAction*> events_;  // sorted by event call
     std::size_t next_event_ = 0;
+    std::set<const ScriptAction*> handed_out_;
 };
 
 }  // namespace tinydesk
