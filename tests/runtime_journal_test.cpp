@@ -74,8 +74,8 @@ TEST(Journal, UnknownFacilitiesAndActionsForFacilitiesToComeStopTheRunFirst) {
     const Case cases[] = {
         {{{"TINYDESK_FAIL", "window,joystick"}}, "",
          "tinydesk: TINYDESK_FAIL: 'joystick' is not a facility (the facilities are " + known_facility_names() + ")"},
-        {{}, "at ms 5 gadget 2 state 1\n",
-         "tinydesk: TINYDESK_SCRIPT line 1: the gadget facility that this action acts on is not in this runtime yet"},
+        {{}, "# the console comes later\nat ms 5 console key 27\n",
+         "tinydesk: TINYDESK_SCRIPT line 2: the console facility that this action acts on is not in this runtime yet"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

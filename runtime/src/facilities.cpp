@@ -14,7 +14,7 @@ struct Facility {
 constexpr Facility facilities[] = {
     {"window", true},  {"screen", true},  {"keyboard", true}, {"mouse", true},   {"sprite3d", true},
     {"library", true}, {"dialog", true},  {"console", false}, {"memory", false}, {"sound", false},
-    {"camera", false}, {"gadget", false},
+    {"camera", false}, {"gadget", true},
 };
 
 const Facility* find(std::string_view name) {

@@ -14,6 +14,8 @@ using SHORT = std::int16_t;
 using UINT_PTR = std::uintptr_t;
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 using LONG = std::int32_t;
+using WORD = std::uint16_t;
+using HGDIOBJ = std::uintptr_t;
 
 struct POINT {
     LONG x;
@@ -58,5 +60,22 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
 // Stops the timer; 0 when there was none.
 BOOL KillTimer(HWND window, UINT_PTR id);
+// A bitmap's description as GetObjectA fills it. On a 64-bit system the pixel
+// address makes the record 32 bytes, not the 24 of a 32-bit one: pass
+// sizeof(BITMAP).
+struct BITMAP {
+    LONG bmType;        // 0
+    LONG bmWidth;
+    LONG bmHeight;      // rows run from the top down
+    LONG bmWidthBytes;  // bytes from one row to the next
+    WORD bmPlanes;      // 1
+    WORD bmBitsPixel;   // 24 or 32
+    void* bmBits;       // the first pixel's first byte
+};
+
+// Fills `record` with the BITMAP of the image whose handle is `object` and
+// answers the bytes written, sizeof(BITMAP). Answers 0, writing nothing, for a
+// handle of no image or a size smaller than the whole record.
+int GetObjectA(HGDIOBJ object, int size, void* record);
 
 }  // namespace win32

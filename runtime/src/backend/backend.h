@@ -43,6 +43,7 @@
 namespace tinydesk {
 
 struct WindowRecord;
+class DialogDevice;
 class MusicDevice;
 class CursorDevice;
 class SystemKeysDevice;
@@ -73,6 +74,9 @@ public:
     // The clock. Headless, only sleeps and flips move it.
     virtual Ticks now() = 0;
     virtual void sleep_until(Ticks when) = 0;
+    // The local date and time as seconds since 1970, the local clock's
+    // reading taken as if it were UTC (the date facility reads it).
+    virtual std::int64_t local_date() = 0;
 
     // Brings keys, mouse and window events up to date.
     virtual void pump() = 0;
@@ -98,7 +102,8 @@ public:
     // client area black. Called often: the backend may pace it.
     virtual void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) = 0;
 
-    virtual bool open_full_screen(int width, int height, const Text& title) = 0;
+    // A full screen at a depth of 16, 24 or 32 bits (its picture always comes in 32).
+    virtual bool open_full_screen(int width, int height, const Text& title, int depth = 32) = 0;
     virtual void close_full_screen() = 0;
     virtual void show_full_screen(const PixelBuffer& picture) = 0;
 
@@ -107,9 +112,8 @@ public:
     // In the end routine, with the last picture on view (nullptr: none).
     virtual void ending(const PixelBuffer* last_picture) = 0;
 
-    // TEMPORARY: only the colour requester asks this, until it moves behind
-    // the dialog device; nothing else may. Whether nothing is shown.
-    virtual bool headless() const { return false; }
+    // The modal dialogs (backend/dialogs.h).
+    virtual DialogDevice& dialogs() = 0;
 
     // Whether a facility may start (headless tests can make one fail).
     virtual bool may_start(const char* facility) { (void)facility; return true; }

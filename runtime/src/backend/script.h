@@ -21,6 +21,7 @@
 //   close | resize W H
 //   answer colour 0xBBGGRR | answer colour cancel
 //   answer file PATH | answer file cancel
+//   answer message ok
 //   console key VK [CHAR]     CHAR: one character as itself, or a number
 //   console line TEXT
 //   gadget N state V | shortcut ID
@@ -54,6 +55,7 @@ enum class ActionKind {
     resize,
     answer_colour,
     answer_file,
+    answer_message,
     console_key,
     console_line,
     gadget_state,
@@ -80,7 +82,15 @@ struct Script {
 // The action's name as a script writes it ("key down", "shortcut" ...).
 std::string action_name(ActionKind kind);
 
-// A decimal or 0x hexadecimal integer with an optional minus sign, nothing else.
+// The largest script file read (1 MiB); a larger one is refused.
+constexpr std::size_t largest_script_bytes = 1 << 20;
+
+// Whether the path names a regular file; `why` says why not (a folder, a
+// device, missing...).
+bool is_regular_file(const std::string& path, std::string& why);
+
+// A decimal or 0x hexadecimal integer with an optional minus sign, nothing
+// else, within the signed 64-bit range (a larger one is none, never wrapped).
 std::optional<std::int64_t> parse_number(std::string_view text);
 
 // Reads a whole script. On the first line that cannot be read, answers false
@@ -98,6 +108,7 @@ bool parse_flip_list(std::string_view text, FlipList& list, std::string& error);
 
 struct HeadlessSettings {
     std::int64_t clock_ms = 0;                // TINYDESK_CLOCK
+    std::int64_t date = 1'767'225'600;        // TINYDESK_DATE: 2026-01-01 00:00:00
     std::optional<std::int64_t> flip_limit;   // TINYDESK_FLIPS
     std::optional<std::int64_t> ms_limit;     // TINYDESK_MS
     std::string capture_dir;                  // TINYDESK_CAPTURE; empty: no capture
@@ -140,6 +151,8 @@ public:
     // The actions never handed out (their time never came, or their flip or
     // event call was passed over), in the order of the file.
     std::vector<const ScriptAction*> never_handed_out() const;
+    // The script lines of the actions not yet handed out, in the order of the file.
+    std::vector<int> lines_left() const;
     // Whether every action has been handed out.
     bool exhausted() const {
         return next_timed_ >= timed_.size() && next_flip_ >= flips_.size() && next_event_ >= events_.size();
