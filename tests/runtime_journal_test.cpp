@@ -20,15 +20,16 @@ namespace {
 
 TEST(Journal, FilesWrittenAndSoundsHaveTheirLines) {
     const auto run = run_in_child({}, "", [] {
-        journal_file_written("/tmp/GJ", 1234);
+        journal_file_written("/tmp/GJ", 1234, true);
         journal_sound("wave-out", true, "13230000 bytes");
         journal_sound("wave-out", false, "13230000 bytes");
     });
     ASSERT_EQ(run.exit_code, 0) << run.error_text;
-    const auto written = run.events("file_written");
+    const auto written = run.events("file_write");
     ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written[0]->text("path"), "/tmp/GJ");
     EXPECT_EQ(written[0]->number("bytes"), 1234);
+    EXPECT_TRUE(written[0]->flag("complete"));
     ASSERT_EQ(run.events("sound_started").size(), 1u);
     ASSERT_EQ(run.events("sound_finished").size(), 1u);
     EXPECT_EQ(run.events("sound_finished")[0]->text("device"), "wave-out");

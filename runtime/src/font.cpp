@@ -7,6 +7,8 @@
 #include FT_FREETYPE_H
 
 #include "ending.h"
+#include "handles.h"
+#include "numbered_table.h"
 #include "tinydesk/font.h"
 
 namespace tinydesk {
@@ -159,10 +161,9 @@ struct LoadedFont {
     Handle handle = 0;
     std::unique_ptr<Font> face;
 };
-std::map<int, LoadedFont> fonts;
-Handle next_handle = 0x70000;
+NumberedTable<LoadedFont> fonts;
 
-void free_font(int number) { fonts.erase(number); }
+void free_font(int number) { fonts.free(number); }
 }  // namespace
 
 Handle font_load(int number, const Text& face, int points, int flags) {
@@ -173,26 +174,22 @@ Handle font_load(int number, const Text& face, int points, int flags) {
     const FontFile file = find_font_file(face, bold, italic);
     std::unique_ptr<Font> opened = Font::open(file.path, file.index, font_pixels_for_points(points), italic && !file.italic);
     if (!opened) return 0;
-    LoadedFont& loaded = fonts[number];
-    loaded.handle = next_handle++;
+    LoadedFont& loaded = fonts.create(number);
+    loaded.handle = new_handle();
     loaded.face = std::move(opened);
     return loaded.handle;
 }
 
 Handle font_get_handle(int number) {
-    auto found = fonts.find(number);
-    return found == fonts.end() ? 0 : found->second.handle;
+    const LoadedFont* loaded = fonts.find(number);
+    return loaded ? loaded->handle : 0;
 }
 
 Font* font_for_drawing(Handle font) {
-    if (font != 0) {
-        for (auto& [number, loaded] : fonts) {
-            if (loaded.handle == font) return loaded.face.get();
-        }
-    }
-    return system_font();
+    const LoadedFont* loaded = font != 0 ? fonts.find_if([&](const LoadedFont& each) { return each.handle == font; }) : nullptr;
+    return loaded ? loaded->face.get() : system_font();
 }
 
-void release_fonts() { fonts.clear(); }
+void release_fonts() { fonts.free_all(); }
 
 }  // namespace tinydesk

@@ -70,8 +70,8 @@ void journal(const char* event, std::initializer_list<JournalField> fields) {
     }
 }
 
-void journal_file_written(const std::string& path, std::int64_t bytes) {
-    journal("file_written", {{"path", path}, {"bytes", bytes}});
+void journal_file_written(const std::string& path, std::int64_t bytes, bool complete) {
+    journal("file_write", {{"path", path}, {"bytes", bytes}, {"complete", complete}});
 }
 
 void journal_sound(const char* device, bool started, const std::string& what) {
