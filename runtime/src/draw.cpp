@@ -7,13 +7,10 @@
 #include "draw_state.h"
 #include "ending.h"
 #include "handles.h"
+#include "shared.h"
 #include "window_record.h"
 
 namespace tinydesk {
-
-PixelBuffer* screen_back_buffer();
-PixelBuffer* image_picture(int number);
-PixelBuffer* sprite_picture(int number);
 
 namespace {
 DrawingState state;

@@ -35,19 +35,7 @@ struct FontconfigSession {
 int floor_pixels(FT_Pos value) { return static_cast<int>(value >= 0 ? value / 64 : -((-value + 63) / 64)); }
 int ceil_pixels(FT_Pos value) { return -floor_pixels(-value); }
 
-// The bytes 0x80 to 0x9F; zero marks the five the code page leaves out.
-constexpr std::uint16_t windows_1252_high[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 }  // namespace
-
-std::uint32_t code_point_of_byte(unsigned char byte) {
-    if (byte >= 0x80 && byte <= 0x9F && windows_1252_high[byte - 0x80] != 0) return windows_1252_high[byte - 0x80];
-    return byte;
-}
 
 std::unique_ptr<Font> Font::open(const std::string& path, int index, int pixel_height, bool slanted) {
     FT_Library shared = library();

@@ -7,6 +7,7 @@
 #include "draw_state.h"
 #include "ending.h"
 #include "journal.h"
+#include "shared.h"
 #include "timer.h"
 #include "window_record.h"
 
@@ -21,8 +22,6 @@ int exit_code = 0;  // 3 once an output has failed
 // first window's.
 const PixelBuffer* last_picture_on_view();
 }  // namespace
-
-const PixelBuffer* screen_picture_on_view();
 
 void ProgramStart() {
     if (started) return;

@@ -6,12 +6,11 @@
 #include "backend/backend.h"
 #include "ending.h"
 #include "journal.h"
+#include "shared.h"
 #include "tinydesk/program.h"
 #include "window_record.h"
 
 namespace tinydesk {
-
-void draw_forget(const PixelBuffer& picture);
 
 namespace {
 struct Screen {

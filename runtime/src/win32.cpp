@@ -7,8 +7,8 @@
 #include "backend/system_keys_device.h"
 #include "draw_state.h"
 #include "handles.h"
-#include "image_record.h"
 #include "input.h"
+#include "shared.h"
 #include "timer.h"
 #include "tinydesk/program.h"
 
