@@ -55,7 +55,7 @@ function(add_program name)
   endforeach()
   set(TINYDESK_PROGRAMS ${TINYDESK_PROGRAMS} ${name} CACHE INTERNAL "every program declared")
   set(test_source ${CMAKE_SOURCE_DIR}/tests/${name}_test.cpp)
-  if(EXISTS ${test_source})
+  if(BUILD_TESTING AND EXISTS ${test_source})
     add_executable(${name}_test ${test_source})
     target_link_libraries(${name}_test PRIVATE tinydesk_test_support tinydesk GTest::gtest_main)
     # A test that replays the program's own rules names itself as that program.

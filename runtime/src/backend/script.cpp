@@ -548,6 +548,7 @@ std::string action_name(ActionKind kind) {
         case ActionKind::resize: return "resize";
         case ActionKind::answer_colour: return "answer colour";
         case ActionKind::answer_file: return "answer file";
+        case ActionKind::answer_message: return "answer message";
         case ActionKind::console_key: return "console key";
         case ActionKind::console_line: return "console line";
         case ActionKind::gadget_state: return "gadget";
