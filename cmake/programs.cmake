@@ -7,6 +7,7 @@
 # modules (add_module) that it loads at run time: they are built with it and
 # before its test. When tests/NAME_test.cpp exists it becomes the program's test.
 set(TINYDESK_PROGRAMS "" CACHE INTERNAL "every program declared")
+set(TINYDESK_PROGRAM_LINES "" CACHE INTERNAL "every program declared, as family and name")
 
 # add_module(NAME SOURCES file.cpp ...)
 #
@@ -54,6 +55,7 @@ function(add_program name)
     add_dependencies(${name} ${module})
   endforeach()
   set(TINYDESK_PROGRAMS ${TINYDESK_PROGRAMS} ${name} CACHE INTERNAL "every program declared")
+  set(TINYDESK_PROGRAM_LINES ${TINYDESK_PROGRAM_LINES} "${family} ${name}" CACHE INTERNAL "every program declared, as family and name")
   set(test_source ${CMAKE_SOURCE_DIR}/tests/${name}_test.cpp)
   if(BUILD_TESTING AND EXISTS ${test_source})
     add_executable(${name}_test ${test_source})
