@@ -306,7 +306,7 @@ fi
 # A long render into a window with no event call, delay or end of drawing on
 # the way (the probe spends three seconds on its 200 rows): its rows show as
 # they are drawn, not only at the end.
-if built long-render-probe; then
+if [ -x "$bin/long-render-probe" ]; then  # a test probe, not a program
   start long-render-probe
   sleep 1.2
   shot_of "$id" "$work/render.png"
