@@ -29,5 +29,6 @@ void release_movies();
 void release_wave_out();
 void release_memory();
 void release_libraries();
+void release_fonts();
 
 }  // namespace tinydesk

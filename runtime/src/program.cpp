@@ -48,6 +48,7 @@ void end_program(const char* reason) {
     release_sprites();
     release_images();
     release_memory();
+    release_fonts();
     // Last: what the facilities released above may still have called into a module.
     release_libraries();
     journal_close();
