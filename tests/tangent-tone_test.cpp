@@ -4,6 +4,7 @@
 // done notice, its ends without memory or a device, and the real path through
 // SDL's disk audio driver, where the done notice comes from the audio thread.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstring>
@@ -155,6 +156,17 @@ TEST(TangentTone, EndsAtOnceWithoutMemoryOrDevice) {
     }
     const RunResult without_memory = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", "memory"));
     EXPECT_EQ(without_memory.first_event("sound_open"), nullptr) << "a device was opened without the block";
+}
+
+// A sound that cannot be written where it was asked for ends the run with
+// exit code 3, never a silent 0.
+TEST(TangentTone, ASoundFileThatCannotBeWritten) {
+    const fs::path folder = fs::temp_directory_path() / ("tinydesk-tone-" + std::to_string(getpid()));
+    fs::create_directories(folder / "audio.wav");  // a folder where the file should go
+    const RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_CAPTURE", folder.string()));
+    EXPECT_EQ(run.exit_code, 3) << run.describe();
+    EXPECT_NE(run.error_text.find("audio.wav"), std::string::npos) << run.error_text;
+    fs::remove_all(folder);
 }
 
 // The real wave-out path: SDL audio, its disk driver writing what it plays
