@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,7 @@
 
 #include "checks.h"
 #include "headless_run.h"
+#include "tinydesk/arith.h"
 
 using namespace tinydesk_test;
 namespace fs = std::filesystem;
@@ -121,6 +123,30 @@ TEST(TangentTone, SecondPhaseWithNoTimePassing) {
     }
     EXPECT_EQ(at_multiples, 0);
     EXPECT_GT(between, (N - second_phase) / 4);
+}
+
+// Every word worked out here from the two recurrences, with no time passing
+// in the second phase (the divisor stays 700).
+TEST(TangentTone, EveryWordFollowsTheRecurrences) {
+    const std::string& sound = headless_sound();
+    ASSERT_EQ(static_cast<std::int64_t>(sound.size()), N);
+    std::int32_t a = 1000, s = 0;
+    std::int64_t wrong = 0, first_wrong = -1;
+    auto expect_word = [&](std::int64_t i) {
+        if (word_at(sound, i) != static_cast<std::int16_t>(s) && wrong++ == 0) first_wrong = i;
+    };
+    std::int32_t i = 0;
+    for (; i < N / 9; i += 2) {
+        s = static_cast<std::int32_t>(static_cast<std::uint32_t>(s) + static_cast<std::uint32_t>(a)) % 32767;
+        expect_word(i);
+        a = tinydesk::round_to_int(std::tan(static_cast<double>(i)) + a);
+    }
+    for (; i < N - 2; i += 2) {
+        s = tinydesk::round_to_int(std::sin(static_cast<double>(i % 700)) * a) % 32767;
+        expect_word(i);
+        a = tinydesk::round_to_int(std::tan(3.0 * i) + a);
+    }
+    EXPECT_EQ(wrong, 0) << "the first at offset " << first_wrong;
 }
 
 TEST(TangentTone, PlaysOnceAndEndsWithinTenMillisecondsOfTheDoneNotice) {
