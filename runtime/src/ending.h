@@ -30,5 +30,7 @@ void release_wave_out();
 void release_memory();
 void release_libraries();
 void release_fonts();
+void release_files();
+void release_console();
 
 }  // namespace tinydesk

@@ -4,6 +4,7 @@
 
 #include "backend/backend.h"
 #include "draw_state.h"
+#include "gadget_input.h"
 #include "event_sources.h"
 #include "timer.h"
 #include "window_record.h"
@@ -17,6 +18,7 @@ PostedEvent last_taken;
 // The next event of any window, oldest window first.
 WindowEvent take_event() {
     draw_show_window_changes();
+    gadgets_follow_images();
     timers_post_due();
     for (WindowRecord* window : all_windows()) {
         if (!window->events.empty()) {

@@ -41,14 +41,16 @@ void end_program(const char* reason) {
     release_wave_out();
     release_drawing();
     release_timers();
+    release_files();
     close_all_windows();
     release_screen();
     release_movies();
+    release_console();
     release_sprites3d();
     release_sprites();
     release_images();
-    release_memory();
     release_fonts();
+    release_memory();
     // Last: what the facilities released above may still have called into a module.
     release_libraries();
     journal_close();

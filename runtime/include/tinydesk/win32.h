@@ -14,6 +14,11 @@ using SHORT = std::int16_t;
 using DWORD_PTR = std::uintptr_t;
 using UINT_PTR = std::uintptr_t;
 using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
+using LONG = std::int32_t;
+using WORD = std::uint16_t;
+using HGDIOBJ = std::uintptr_t;
+using HANDLE = std::uintptr_t;
+using LPSTR = char*;
 
 // Milliseconds since the system started.
 DWORD GetTickCount();
@@ -150,5 +155,39 @@ MMRESULT waveOutClose(HWAVEOUT device);
 UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
 // Stops the timer; 0 when there was none.
 BOOL KillTimer(HWND window, UINT_PTR id);
+// A bitmap's description as GetObjectA fills it. On a 64-bit system the pixel
+// address makes the record 32 bytes, not the 24 of a 32-bit one: pass
+// sizeof(BITMAP).
+struct BITMAP {
+    LONG bmType;        // 0
+    LONG bmWidth;
+    LONG bmHeight;      // rows run from the top down
+    LONG bmWidthBytes;  // bytes from one row to the next
+    WORD bmPlanes;      // 1
+    WORD bmBitsPixel;   // 24 or 32
+    void* bmBits;       // the first pixel's first byte
+};
+
+// Fills `record` with the BITMAP of the image whose handle is `object` and
+// answers the bytes written, sizeof(BITMAP). Answers 0, writing nothing, for a
+// handle of no image or a size smaller than the whole record.
+int GetObjectA(HGDIOBJ object, int size, void* record);
+
+// A console cell: column X, row Y.
+struct COORD {
+    SHORT X;
+    SHORT Y;
+};
+
+// The console's output handle while the console facility has one open; 0
+// otherwise (and for the other standard handles).
+constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
+HANDLE GetStdHandle(DWORD which);
+
+// Copies `length` bytes of code page 437 from the console's cells into
+// `characters`, from the cell `at` on along its row and the rows below, and
+// says how many in *read (which may be null). Fails (0, nothing read) for
+// another handle or a cell outside the 80 x 25 grid; stops at the grid's end.
+BOOL ReadConsoleOutputCharacterA(HANDLE console, LPSTR characters, DWORD length, COORD at, DWORD* read);
 
 }  // namespace win32
