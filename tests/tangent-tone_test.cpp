@@ -45,26 +45,32 @@ std::int16_t word_at(const std::string& sound, std::int64_t offset) {
     return static_cast<std::int16_t>(le16(sound, static_cast<std::size_t>(offset)));
 }
 
-// One headless run, shared by the checks of its sound.
-const RunResult& headless_run() {
-    static const RunResult run = run_program(TINYDESK_PROGRAM);
-    return run;
+// One headless run, shared by the checks of its sound, with its audio.wav
+// read at once: the run's folder goes when the test that made it ends.
+struct HeadlessRun {
+    RunResult run;
+    std::string wav;
+};
+const HeadlessRun& headless() {
+    static const HeadlessRun made = [] {
+        HeadlessRun result{run_program(TINYDESK_PROGRAM), {}};
+        result.wav = read_bytes(result.run.capture_dir / "audio.wav");
+        return result;
+    }();
+    return made;
 }
+const RunResult& headless_run() { return headless().run; }
 
 // The sound of that run: the data of audio.wav, whose header is checked.
 const std::string& headless_sound() {
-    static const std::string sound = [] {
-        const std::string wav = read_bytes(headless_run().capture_dir / "audio.wav");
-        if (wav.size() < 44) return std::string();
-        return wav.substr(44);
-    }();
+    static const std::string sound = headless().wav.size() < 44 ? std::string() : headless().wav.substr(44);
     return sound;
 }
 
 TEST(TangentTone, SendsSeventyFiveSecondsOfStereoPcm) {
     const RunResult& run = headless_run();
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const std::string wav = read_bytes(run.capture_dir / "audio.wav");
+    const std::string& wav = headless().wav;
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
