@@ -261,6 +261,52 @@ if built star-bloom; then
   key_and_expect_exit Escape star-bloom
 fi
 
+# wave-ribbon and twinkle-starfield: pop-up windows as large as the screen;
+# the whole frame fits the screen, so the whole client area lies on it.
+on_screen() {
+  local id=$1 name=$2 area w h x y
+  area=$(area_of "$id")
+  w=${area%%x*}; area=${area#*x}; h=${area%%+*}; area=${area#*+}; x=${area%%+*}; y=${area#*+}
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ] ||
+    fail "$name's client area ${w}x${h}+${x}+${y} runs off the 1024 x 768 screen"
+}
+if built wave-ribbon; then
+  start wave-ribbon
+  sleep 0.5
+  on_screen "$id" wave-ribbon
+  # Held as a hand holds it (a click between two examinations is missed).
+  xdotool mousemove --window "$id" 100 100 mousedown 3
+  sleep 0.15
+  xdotool mouseup 3
+  poll 10 ended || fail "wave-ribbon did not end on the right button"
+  expect_exit wave-ribbon 1
+fi
+if built twinkle-starfield; then
+  start twinkle-starfield
+  sleep 0.5
+  on_screen "$id" twinkle-starfield
+  close_and_expect_exit "$id" twinkle-starfield
+fi
+
+# A long render into a window with no event call, delay or end of drawing on
+# the way (the probe spends three seconds on its 200 rows): its rows show as
+# they are drawn, not only at the end.
+if built long-render-probe; then
+  start long-render-probe
+  sleep 1.2
+  shot_of "$id" "$work/render.png"
+  ! ended || fail "the long render ended before it was looked at"
+  red=$(count_colour "$work/render.png" "#FF0000")
+  [ "$red" -gt 0 ] && [ "$red" -lt $((200 * 200)) ] ||
+    fail "a long render showed $red red pixels a second in, not its first rows alone"
+  render_done() {
+    shot_of "$id" "$work/render.png"
+    [ "$(count_colour "$work/render.png" "#FF0000")" -eq $((200 * 200)) ]
+  }
+  poll 10 render_done || fail "the long render's whole picture never showed"
+  close_and_expect_exit "$id" long-render-probe
+fi
+
 # trailing-rings: red discs in a 400 x 400 window; the close box ends it.
 if built trailing-rings; then
   start trailing-rings
@@ -306,6 +352,30 @@ if built peasant-multiply; then
   poll 12 black_on_white || fail "peasant-multiply shows no black text on white"
   # The close request waits for the end of the animation.
   close_and_expect_exit "$id" peasant-multiply 12
+fi
+
+# Ending from outside: SIGTERM and Ctrl+C (SIGINT) end a program through its
+# end routine (exit code 0) whatever it has open: midi-fractal-show with a
+# sound device open (SDL's disk driver, which needs no sound card) and its
+# full screen; notched-fractal-curve waiting for its window's events.
+signal_and_expect_exit() {
+  local signal=$1 name=$2
+  kill "-$signal" "$pid"
+  poll 5 ended || fail "$name did not end on SIG$signal"
+  expect_exit "$name" 1
+}
+if built midi-fractal-show; then
+  for signal in TERM INT; do
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" start midi-fractal-show
+    sleep 1
+    [ -s "$work/audio.raw" ] || fail "midi-fractal-show opened no sound device"
+    signal_and_expect_exit "$signal" midi-fractal-show
+    rm -f "$work/audio.raw"
+  done
+fi
+if built notched-fractal-curve; then
+  start notched-fractal-curve
+  signal_and_expect_exit INT notched-fractal-curve
 fi
 
 if [ -n "${TINYDESK_SMOKE_KEEP:-}" ]; then keep_shots "$TINYDESK_SMOKE_KEEP"; fi

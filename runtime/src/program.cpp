@@ -7,6 +7,7 @@
 #include "draw_state.h"
 #include "ending.h"
 #include "journal.h"
+#include "signals.h"
 #include "timer.h"
 #include "window_record.h"
 
@@ -28,6 +29,7 @@ void ProgramStart() {
     if (started) return;
     started = true;
     draw_select_variant(program_description.variant);
+    take_ending_signals();
     start_backend();
 }
 
