@@ -20,14 +20,41 @@ struct Block {
 // By address, so that an address can be found in the block holding it.
 std::map<std::uintptr_t, Block> blocks;
 
-// The block that holds `count` bytes from the address, or nullptr.
-const Block* block_holding(const std::uint8_t* address, std::size_t count) {
-    const auto at = reinterpret_cast<std::uintptr_t>(address);
+// Programs write a block word after word: the block found last is tried
+// first (tangent-tone writes 6.6 million words into one block).
+std::uintptr_t last_start = 0;
+std::size_t last_size = 0;
+const Block* last_found = nullptr;
+
+// Whether [at, at + count) lies in the block. An address below the start
+// wraps to a huge offset and fails the first test.
+inline bool holds(std::uintptr_t start, std::size_t size, std::uintptr_t at, std::size_t count) {
+    return at - start <= size - count && count <= size;
+}
+
+// The block that holds `count` bytes from the address, or nullptr, looked up.
+[[gnu::noinline]] const Block* find_block_holding(std::uintptr_t at, std::size_t count) {
     auto found = blocks.upper_bound(at);
     if (found == blocks.begin()) return nullptr;
     --found;
-    const std::uintptr_t offset = at - found->first;
-    return offset < found->second.size && count <= found->second.size - offset ? &found->second : nullptr;
+    if (!holds(found->first, found->second.size, at, count)) return nullptr;
+    last_start = found->first;
+    last_size = found->second.size;
+    last_found = &found->second;
+    return last_found;
+}
+
+// The same, the block found last tried first.
+inline const Block* block_holding(const std::uint8_t* address, std::size_t count) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    if (last_found != nullptr && holds(last_start, last_size, at, count)) return last_found;
+    return find_block_holding(at, count);
+}
+
+void forget_last_found() {
+    last_start = 0;
+    last_size = 0;
+    last_found = nullptr;
 }
 }  // namespace
 
@@ -46,7 +73,9 @@ std::uint8_t* memory_alloc(std::int64_t size) {
     return bytes;
 }
 
-void memory_free(std::uint8_t* block) { blocks.erase(reinterpret_cast<std::uintptr_t>(block)); }
+void memory_free(std::uint8_t* block) {
+    if (blocks.erase(reinterpret_cast<std::uintptr_t>(block)) != 0) forget_last_found();
+}
 
 int memory_read_byte(const std::uint8_t* address) {
     return block_holding(address, 1) != nullptr ? *address : 0;
@@ -62,6 +91,9 @@ void memory_write_word(std::uint8_t* address, int value) {
     address[1] = static_cast<std::uint8_t>(static_cast<unsigned>(value) >> 8);
 }
 
-void release_memory() { blocks.clear(); }
+void release_memory() {
+    blocks.clear();
+    forget_last_found();
+}
 
 }  // namespace tinydesk
