@@ -19,42 +19,22 @@ struct Block {
 };
 // By address, so that an address can be found in the block holding it.
 std::map<std::uintptr_t, Block> blocks;
-
-// Programs write a block word after word: the block found last is tried
-// first (tangent-tone writes 6.6 million words into one block).
+// The block found last: programs write a block's bytes one after another.
 std::uintptr_t last_start = 0;
 std::size_t last_size = 0;
-const Block* last_found = nullptr;
 
-// Whether [at, at + count) lies in the block. An address below the start
-// wraps to a huge offset and fails the first test.
-inline bool holds(std::uintptr_t start, std::size_t size, std::uintptr_t at, std::size_t count) {
-    return at - start <= size - count && count <= size;
-}
-
-// The block that holds `count` bytes from the address, or nullptr, looked up.
-[[gnu::noinline]] const Block* find_block_holding(std::uintptr_t at, std::size_t count) {
-    auto found = blocks.upper_bound(at);
-    if (found == blocks.begin()) return nullptr;
-    --found;
-    if (!holds(found->first, found->second.size, at, count)) return nullptr;
-    last_start = found->first;
-    last_size = found->second.size;
-    last_found = &found->second;
-    return last_found;
-}
-
-// The same, the block found last tried first.
-inline const Block* block_holding(const std::uint8_t* address, std::size_t count) {
+// Whether `count` bytes from the address lie in one block.
+bool in_a_block(const std::uint8_t* address, std::size_t count) {
     const auto at = reinterpret_cast<std::uintptr_t>(address);
-    if (last_found != nullptr && holds(last_start, last_size, at, count)) return last_found;
-    return find_block_holding(at, count);
-}
-
-void forget_last_found() {
-    last_start = 0;
-    last_size = 0;
-    last_found = nullptr;
+    if (at - last_start >= last_size || count > last_size - (at - last_start)) {
+        auto found = blocks.upper_bound(at);
+        if (found == blocks.begin()) return false;
+        --found;
+        last_start = found->first;
+        last_size = found->second.size;
+    }
+    const std::uintptr_t offset = at - last_start;
+    return offset < last_size && count <= last_size - offset;
 }
 }  // namespace
 
@@ -74,26 +54,26 @@ std::uint8_t* memory_alloc(std::int64_t size) {
 }
 
 void memory_free(std::uint8_t* block) {
-    if (blocks.erase(reinterpret_cast<std::uintptr_t>(block)) != 0) forget_last_found();
+    if (blocks.erase(reinterpret_cast<std::uintptr_t>(block)) != 0) last_size = 0;
 }
 
 int memory_read_byte(const std::uint8_t* address) {
-    return block_holding(address, 1) != nullptr ? *address : 0;
+    return in_a_block(address, 1) ? *address : 0;
 }
 
 void memory_write_byte(std::uint8_t* address, int value) {
-    if (block_holding(address, 1) != nullptr) *address = static_cast<std::uint8_t>(value);
+    if (in_a_block(address, 1)) *address = static_cast<std::uint8_t>(value);
 }
 
 void memory_write_word(std::uint8_t* address, int value) {
-    if (block_holding(address, 2) == nullptr) return;
+    if (!in_a_block(address, 2)) return;
     address[0] = static_cast<std::uint8_t>(value);
     address[1] = static_cast<std::uint8_t>(static_cast<unsigned>(value) >> 8);
 }
 
 void release_memory() {
     blocks.clear();
-    forget_last_found();
+    last_size = 0;
 }
 
 }  // namespace tinydesk
