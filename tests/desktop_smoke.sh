@@ -241,6 +241,27 @@ if built desktop-drop; then
   expect_exit desktop-drop 15
 fi
 
+# desktop-wobble: the snapshot of the desktop wobbling over its full screen;
+# Escape ends it. Whatever the phase, the edges move by at most 50 pixels, so
+# (300, 384) shows the desktop's left half and (800, 384) its right, and the
+# swing always leaves some of the screen black.
+if built desktop-wobble; then
+  start desktop-wobble
+  wobbling() {
+    shot "$work/wobble.png"
+    [ "$(pixel "$work/wobble.png" 300 384)$(pixel "$work/wobble.png" 800 384)" = "${left#\#}${right#\#}" ] &&
+      [ "$(count_colour "$work/wobble.png" "#000000")" -gt 1000 ]
+  }
+  poll 5 wobbling || fail "desktop-wobble does not show the desktop's picture with black about it"
+  # The picture moves: a later screenshot differs.
+  moved() {
+    shot "$work/wobble-later.png"
+    [ "$(compare -metric AE "$work/wobble.png" "$work/wobble-later.png" null: 2>&1 || true)" -gt 10000 ]
+  }
+  poll 5 moved || fail "desktop-wobble's picture does not move"
+  key_and_expect_exit Escape desktop-wobble
+fi
+
 # star-bloom: coloured star outlines on a black full screen; Escape ends it.
 if built star-bloom; then
   start star-bloom
