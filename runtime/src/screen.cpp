@@ -25,6 +25,7 @@ struct Screen {
     int right_offset = 0, bottom_offset = 0;
     int depth = 32;
     Ticks pacing_ended = 0;
+    Ticks last_low_line_period = -1;  // the refresh period of the last mode-2 flip
 };
 Screen screen;
 bool initialised = false;
@@ -46,10 +47,16 @@ void wait_for_vertical_blank() {
     clock.sleep_until((clock.now() / period + 1) * period);
 }
 
-// Mode 2: sleep a millisecond at a time until the beam is within 150 lines of the bottom.
+// Mode 2: sleep a millisecond at a time until the beam is within 150 lines of
+// the bottom. The flip shows one frame a refresh: one in the same refresh
+// period as the last first waits for the next period to begin, as on the
+// desktop, where the frame's computing lets the beam run on.
 void wait_for_low_scan_line(int lines) {
     Backend& clock = backend();
+    const Ticks period = refresh_period();
+    if (clock.now() / period == screen.last_low_line_period) clock.sleep_until((screen.last_low_line_period + 1) * period);
     while (scan_line(clock.now(), lines) < lines - 150) clock.sleep_until(clock.now() + ticks_per_ms);
+    screen.last_low_line_period = clock.now() / period;
 }
 
 // A windowed screen keeps to 60 frames a second: more than 1/61 s since the last wait ended.

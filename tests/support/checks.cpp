@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -191,6 +192,20 @@ void single_state_disc(Picture& picture, int cx, int cy, int r, Colour colour) {
             const long long u = 2LL * (x - cx) - 1, v = 2LL * (y - cy) - 1;
             if (u * u + v * v < 4LL * r * r) picture.set(x, y, colour);
         }
+}
+
+void segment(Picture& picture, int x1, int y1, int x2, int y2, Colour colour, bool with_end) {
+    const long long dx = x2 - x1, dy = y2 - y1;
+    const long long major = std::max(std::llabs(dx), std::llabs(dy)), minor = std::min(std::llabs(dx), std::llabs(dy));
+    const bool x_major = std::llabs(dx) >= std::llabs(dy);
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    for (long long i = 0; i < major + (with_end ? 1 : 0); ++i) {
+        long long step = major == 0 ? 0 : i * minor / major;
+        if (major != 0 && 2 * (i * minor - step * major) > major) ++step;
+        const long long x = x1 + sx * (x_major ? i : step), y = y1 + sy * (x_major ? step : i);
+        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height)
+            picture.set(static_cast<int>(x), static_cast<int>(y), colour);
+    }
 }
 
 }  // namespace tinydesk_test

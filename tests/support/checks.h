@@ -111,4 +111,10 @@ void context_disc(Picture& picture, int cx, int cy, int r, Colour colour);
 // strictly inside the circle of radius r around (cx + 1/2, cy + 1/2).
 void single_state_disc(Picture& picture, int cx, int cy, int r, Colour colour);
 
+// A line from (x1, y1) to (x2, y2) as draw_segment draws it: one pixel a step
+// along the longer axis, the other coordinate the nearest to the exact line, a
+// tie going to the start's side; the end point only when `with_end` (the
+// single-state variant). Pixels off the picture are left out.
+void segment(Picture& picture, int x1, int y1, int x2, int y2, Colour colour, bool with_end);
+
 }  // namespace tinydesk_test
