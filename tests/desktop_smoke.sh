@@ -266,6 +266,27 @@ if built desktop-wobble; then
   key_and_expect_exit Escape desktop-wobble
 fi
 
+# strip-text-sway: the italic word in purple above its swaying cyan strips in
+# a 640 x 200 window; the close box ends it. Rows 0 to 49 hold only the purple
+# word, drawn every frame: on the desktop they must be the very pixels the
+# headless run draws (its tests pin the strips and the word).
+if built strip-text-sway; then
+  TINYDESK_BACKEND=headless TINYDESK_FLIPS=1 TINYDESK_CAPTURE="$work/sway-headless" TINYDESK_CAPTURE_FLIPS=1 \
+    "$bin/strip-text-sway" >/dev/null || fail "strip-text-sway did not run headless"
+  convert "$work/sway-headless/flip-000001.png" -crop 640x50+0+0 +repage "$work/sway-word-headless.png"
+  start strip-text-sway
+  expect_window "$id" 640x200 "" strip-text-sway
+  italic_word() {
+    shot_of "$id" "$work/sway.png"
+    convert "$work/sway.png" -crop 640x50+0+0 +repage "$work/sway-word.png"
+    [ "$(count_colour "$work/sway-word.png" "#9525BA")" -gt 1000 ] &&
+      [ "$(count_colour "$work/sway.png" "#00FFFF")" -gt 1000 ] &&
+      [ "$(compare -metric AE "$work/sway-word.png" "$work/sway-word-headless.png" null: 2>&1 || true)" = "0" ]
+  }
+  poll 10 italic_word || fail "strip-text-sway does not show the italic word as its headless run draws it"
+  close_and_expect_exit "$id" strip-text-sway
+fi
+
 # star-bloom: coloured star outlines on a black full screen; Escape ends it.
 if built star-bloom; then
   start star-bloom
