@@ -151,6 +151,7 @@ TEST(HeadlessScript, ReadsEachAction) {
         {"at ms 0 answer colour cancel", ActionKind::answer_colour, false, 0, 0, 0, false, "cancel"},
         {"at ms 0 answer file /tmp/a b.jpg ", ActionKind::answer_file, false, 0, 0, 0, false, "/tmp/a b.jpg"},
         {"at ms 0 answer file c:\\pics #1.jpg", ActionKind::answer_file, false, 0, 0, 0, false, "c:\\pics #1.jpg"},
+        {"at flip 2 answer message ok", ActionKind::answer_message, true, 2, 0, 0, false, "ok"},
         {"at flip 2 console key 13", ActionKind::console_key, true, 2, 13, 0, false, ""},
         {"at flip 2 console key 0x41 a", ActionKind::console_key, true, 2, 65, 'a', true, ""},
         {"at flip 2 console key 49 5", ActionKind::console_key, true, 2, 49, '5', true, ""},
@@ -195,8 +196,8 @@ TEST(HeadlessScript, SkipsCommentsAndBlankLinesButCountsThem) {
 
 TEST(HeadlessScript, NamesTheLineThatCannotBeRead) {
     const std::pair<const char*, const char*> cases[] = {
-        {"jump", "line 1: a line must start with 'at flip N', 'at ms T' or 'at event N'"},
-        {"at sec 3 close", "line 1: a line must start with 'at flip N', 'at ms T' or 'at event N'"},
+        {"jump", "line 1: a line must start with 'at flip N', 'at ms T', 'at event N' or 'at read N'"},
+        {"at sec 3 close", "line 1: a line must start with 'at flip N', 'at ms T', 'at event N' or 'at read N'"},
         {"at event 0 close", "line 1: '0' is out of range for an event call's number (1..1000000000000000)"},
         {"# fine\nat flip 1 key tap 57\nat flip 2 jump 3", "line 3: unknown action 'jump'"},
         {"at flip 1", "line 1: the line has a time but no action"},
@@ -216,7 +217,9 @@ TEST(HeadlessScript, NamesTheLineThatCannotBeRead) {
         {"at ms 5 answer colour red", "line 1: 'red' is not a colour 0xBBGGRR or 'cancel'"},
         {"at ms 5 answer colour", "line 1: 'answer colour' needs 0xBBGGRR or 'cancel'"},
         {"at ms 5 answer file", "line 1: 'answer file' needs a path or 'cancel'"},
-        {"at ms 5 answer font x", "line 1: 'answer' must be followed by 'colour' or 'file'"},
+        {"at ms 5 answer font x", "line 1: 'answer' must be followed by 'colour', 'file' or 'message'"},
+        {"at ms 5 answer message", "line 1: 'answer message' must be followed by 'ok'"},
+        {"at ms 5 answer message cancel", "line 1: 'answer message' must be followed by 'ok'"},
         {"at ms 5 console key 13 ab", "line 1: 'ab' is not a character (one character or a code 0..255)"},
         {"at ms 5 console beep", "line 1: 'console' must be followed by 'key' or 'line'"},
         {"at ms 5 gadget 1 value 3", "line 1: 'gadget N' must be followed by 'state V'"},

@@ -34,6 +34,15 @@ Handle image_create(int number, int width, int height, int depth) {
     return images.put(number, std::move(image)).handle;
 }
 
+Handle image_adopt(int number, PixelBuffer&& picture) {
+    images.free(number);
+    if (picture.empty()) return 0;
+    auto image = std::make_unique<Image>();
+    image->picture = std::move(picture);
+    image->handle = new_handle();
+    return images.put(number, std::move(image)).handle;
+}
+
 Handle image_get_handle(int number) {
     const Image* image = images.find(number);
     return image ? image->handle : 0;

@@ -61,4 +61,33 @@ Text text_right(const Text& text, int count) {
 
 int text_len(const Text& text) { return static_cast<int>(text.size()); }
 
+Text text_trim(const Text& text) {
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == Text::npos) return {};
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
+int text_find(const Text& text, const Text& what, int start) {
+    if (what.empty()) return 0;
+    const std::size_t from = start < 1 ? 0 : static_cast<std::size_t>(start) - 1;
+    const std::size_t found = from > text.size() ? Text::npos : text.find(what, from);
+    return found == Text::npos ? 0 : static_cast<int>(found) + 1;
+}
+
+Text text_replace(const Text& text, const Text& what, const Text& with) {
+    if (what.empty()) return text;
+    Text result;
+    std::size_t at = 0;
+    for (std::size_t found; (found = text.find(what, at)) != Text::npos; at = found + what.size())
+        result.append(text, at, found - at).append(with);
+    return result.append(text, at, Text::npos);
+}
+
+Text text_pad_right(const Text& text, int length, const Text& pad) {
+    if (length <= 0) return {};
+    const auto size = static_cast<std::size_t>(length);
+    if (text.size() >= size) return text.substr(0, size);
+    return text + Text(size - text.size(), pad.empty() ? ' ' : pad[0]);
+}
+
 }  // namespace tinydesk

@@ -26,4 +26,20 @@ Text text_left(const Text& text, int count);
 Text text_right(const Text& text, int count);
 int text_len(const Text& text);
 
+// The text without its leading and trailing spaces; tabs and other blanks stay.
+Text text_trim(const Text& text);
+
+// Where `what` first stands in the text at or after position `start` (the
+// first character is 1; a start below 1 counts as 1). 0 when it does not, or
+// when `what` is empty.
+int text_find(const Text& text, const Text& what, int start = 1);
+
+// Every `what` replaced by `with`, from left to right, a replacement never
+// read again; an empty `what` changes nothing.
+Text text_replace(const Text& text, const Text& what, const Text& with);
+
+// The text cut or padded on the right to `length` characters, padding with
+// the first character of `pad` (a space when it is empty).
+Text text_pad_right(const Text& text, int length, const Text& pad = " ");
+
 }  // namespace tinydesk

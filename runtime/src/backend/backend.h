@@ -6,12 +6,16 @@
 #include <cstdint>
 #include <memory>
 
+#include "backend/wave_out.h"
 #include "pixels.h"
 #include "tinydesk/types.h"
 
 namespace tinydesk {
 
 struct WindowRecord;
+class DialogDevice;
+class CameraDevice;
+class ConsoleDevice;
 
 // Time in units that divide both milliseconds and 1/60 and 1/61 of a second.
 using Ticks = std::int64_t;
@@ -38,6 +42,9 @@ public:
     // The clock. Headless, only sleeps and flips move it.
     virtual Ticks now() = 0;
     virtual void sleep_until(Ticks when) = 0;
+    // The local date and time as seconds since 1970, the local clock's
+    // reading taken as if it were UTC (the date facility reads it).
+    virtual std::int64_t local_date() = 0;
 
     // Brings keys, mouse and window events up to date.
     virtual void pump() = 0;
@@ -72,6 +79,15 @@ public:
     virtual void flipped(const PixelBuffer& on_view) = 0;
     // In the end routine, with the last picture on view (nullptr: none).
     virtual void ending(const PixelBuffer* last_picture) = 0;
+
+    // The modal dialogs (backend/dialogs.h).
+    virtual DialogDevice& dialogs() = 0;
+    // The wave-out device (backend/wave_out.h).
+    virtual WaveOutDevice& wave_out() = 0;
+    // The capture device (backend/camera.h).
+    virtual CameraDevice& camera() = 0;
+    // The text console (backend/console_device.h), opened by the console facility.
+    virtual ConsoleDevice& console() = 0;
 
     // Whether nothing is shown and no device used: dialogs and sound then take
     // their answers from the script or stay silent.

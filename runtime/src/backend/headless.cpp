@@ -18,7 +18,12 @@
 #include <system_error>
 
 #include "backend/answers.h"
+#include "backend/dialogs.h"
+#include "backend/headless_camera.h"
+#include "backend/headless_wave_out.h"
+#include "backend/console_headless.h"
 #include "ending.h"
+#include "gadget_input.h"
 #include "input.h"
 #include "journal.h"
 #include "png_write.h"
@@ -80,7 +85,14 @@ public:
           timeline_(settings_.script),
           desktop_image_(std::move(desktop_image)),
           observer_(std::move(observer)),
-          now_(settings_.clock_ms * ticks_per_ms) {}
+          now_(settings_.clock_ms * ticks_per_ms),
+          wave_out_(settings_.capture_dir, !may_start("sound"), [this] { return now_; }),
+          camera_(!may_start("camera"), [this] { return now_; }),
+          console_([this] { return may_start("console"); }, [this](std::int64_t read) { console_read(read); },
+                   [this] { wait_for_input(no_deadline); }) {
+        std::string error;
+        if (!camera_.load(settings_.camera_dir, error)) refuse(error);
+    }
 
     // The actions of flip 0 and those already due at the starting time, in
     // the order of the file. They wait for the program's first look at its
@@ -99,6 +111,13 @@ public:
         for (const ScriptAction* action : due) apply(*action);
     }
 
+    void console_read(std::int64_t read) {
+        apply_starting_actions();
+        for (const ScriptAction* action : timeline_.take_read(read)) apply(*action);
+        // Reads bring the script's read actions due: they are no idle looks.
+        if (timeline_.reads_pending()) idle_looks_ = 0;
+    }
+
     void event_call() override {
         apply_starting_actions();
         for (const ScriptAction* action : timeline_.take_event(++event_calls_)) apply(*action);
@@ -109,6 +128,11 @@ public:
     }
 
     Ticks now() override { return now_; }
+
+    // TINYDESK_DATE is the date at the start; it moves on with the clock.
+    std::int64_t local_date() override {
+        return settings_.date + (now_ - settings_.clock_ms * ticks_per_ms) / ticks_per_second;
+    }
 
     void sleep_until(Ticks when) override {
         const bool beyond_limit = settings_.ms_limit && when > limit();
@@ -236,7 +260,13 @@ public:
 
     void ending(const PixelBuffer* last_picture) override {
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
+        if (capturing() && console_.used()) capture_console();
     }
+
+    DialogDevice& dialogs() override { return *dialogs_; }
+    WaveOutDevice& wave_out() override { return wave_out_; }
+    CameraDevice& camera() override { return camera_; }
+    ConsoleDevice& console() override { return console_; }
 
     bool headless() const override { return true; }
 
@@ -277,6 +307,8 @@ private:
             now_ = std::max(now_, action->when * ticks_per_ms);
             apply(*action);
         }
+        // Sound finishing on the way is reported with the clock at its end.
+        wave_out_.reach(target, [this](Ticks at) { now_ = std::max(now_, at); });
         if (target > now_) idle_looks_ = 0;
         now_ = std::max(now_, target);
     }
@@ -289,23 +321,36 @@ private:
         switch (action.kind) {
             case ActionKind::key_down:
                 input_key(first, true);
-                if (window != nullptr) window_key_pressed(*window, first);
+                if (window != nullptr && !window_key_pressed(*window, first)) gadgets_key(*window, first, true);
                 break;
-            case ActionKind::key_up: input_key(first, false); break;
+            case ActionKind::key_up:
+                input_key(first, false);
+                if (window != nullptr) gadgets_key(*window, first, false);
+                break;
             case ActionKind::key_tap:
                 input_key_tap(first);
-                if (window != nullptr) window_key_pressed(*window, first);
+                if (window != nullptr && !window_key_pressed(*window, first)) {
+                    gadgets_key(*window, first, true);
+                    gadgets_key(*window, first, false);
+                }
                 break;
             case ActionKind::mouse_move:
                 if (window != nullptr) {
                     const bool inside = first >= 0 && second >= 0 && first < window->width && second < window->height;
                     window->mouse_x = inside ? first : -1;
                     window->mouse_y = inside ? second : -1;
+                    // A held gadget follows the pointer outside the window too.
+                    gadgets_pointer_moved(*window, first, second);
                 }
                 input_screen_pointer(first, second);
                 break;
-            case ActionKind::mouse_down: input_mouse_button(first, true); break;
-            case ActionKind::mouse_up: input_mouse_button(first, false); break;
+            case ActionKind::mouse_down:
+            case ActionKind::mouse_up: {
+                const bool down = action.kind == ActionKind::mouse_down;
+                input_mouse_button(first, down);
+                if (window != nullptr) gadgets_button(*window, first, down, window->mouse_x, window->mouse_y);
+                break;
+            }
             case ActionKind::close:
                 if (window != nullptr) post_window_event(*window, event_close);
                 break;
@@ -314,18 +359,32 @@ private:
                 break;
             case ActionKind::answer_colour:
             case ActionKind::answer_file:
+            case ActionKind::answer_message:
                 // Queued at start: answers go in the order the requesters open.
                 break;
             case ActionKind::shortcut:
                 post_shortcut(first);
                 break;
-            case ActionKind::console_key:
-            case ActionKind::console_line:
             case ActionKind::gadget_state:
-                // Read and checked with the rest of the script; the console and
-                // gadget facilities take them up.
+                if (!gadget_script_state(first, second)) {
+                    journal("script", {{"line", action.line}, {"refused", "no gadget " + std::to_string(first)}});
+                }
                 break;
+            case ActionKind::console_key:
+                console_.queue_key({first, action.has_second ? second : 0});
+                break;
+            case ActionKind::console_line: console_.queue_line(action.text); break;
         }
+    }
+
+    // The console's cells as DIR/final.txt, 25 lines of UTF-8.
+    void capture_console() {
+        const std::string path = (std::filesystem::path(settings_.capture_dir) / "final.txt").string();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const std::string text = console_.grid().utf8();
+        if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
+            std::fprintf(stderr, "tinydesk: TINYDESK_CAPTURE: cannot write '%s'\n", path.c_str());
+        if (file != nullptr) std::fclose(file);
     }
 
     // The shortcut's event goes to the first window that has a shortcut of that id.
@@ -360,6 +419,10 @@ private:
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
+    std::unique_ptr<DialogDevice> dialogs_ = make_headless_dialogs();
+    HeadlessWaveOut wave_out_;
+    HeadlessCamera camera_;
+    HeadlessConsole console_;
 };
 
 void prepare_capture_folder(const std::string& folder) {
@@ -409,6 +472,7 @@ std::unique_ptr<Backend> make_headless_backend(HeadlessSettings settings, Action
     for (const ScriptAction& action : settings.script.actions) {
         if (action.kind == ActionKind::answer_colour) queue_answer("colour", action.text);
         if (action.kind == ActionKind::answer_file) queue_answer("file", action.text);
+        if (action.kind == ActionKind::answer_message) queue_answer("message", action.text);
     }
     auto headless = std::make_unique<HeadlessBackend>(std::move(settings), std::move(desktop_image), std::move(observer));
     headless->start();

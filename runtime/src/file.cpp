@@ -1,0 +1,123 @@
+#include "tinydesk/file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "ending.h"
+#include "journal.h"
+
+namespace tinydesk {
+
+namespace {
+struct OpenFile {
+    std::FILE* stream = nullptr;
+    Handle handle = 0;
+    bool writing = false;
+    Text path;
+    std::int64_t written = 0;
+    bool failed = false;  // a write that did not go through
+};
+std::map<int, OpenFile> files;
+Handle next_handle = 0x700000;
+
+// Opens with O_NONBLOCK so that a pipe without a writer cannot hold the
+// program up, then keeps only regular files.
+std::FILE* open_regular(const Text& path, bool writing) {
+    const int flags = writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
+    const int descriptor = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (descriptor < 0) return nullptr;
+    struct stat status {};
+    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
+        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(descriptor);
+        return nullptr;
+    }
+    std::FILE* stream = fdopen(descriptor, writing ? "wb" : "rb");
+    if (stream == nullptr) ::close(descriptor);
+    return stream;
+}
+
+void close_file(std::map<int, OpenFile>::iterator found) {
+    OpenFile& file = found->second;
+    const bool closed = std::fclose(file.stream) == 0;
+    if (file.writing) {
+        journal("file_write", {{"number", found->first}, {"path", file.path}, {"bytes", file.written},
+                               {"complete", closed && !file.failed}});
+    }
+    files.erase(found);
+}
+
+void forget(int number) {
+    const auto found = files.find(number);
+    if (found != files.end()) close_file(found);
+}
+
+Handle open_file(int number, const Text& path, bool writing) {
+    forget(number);
+    std::FILE* stream = open_regular(path, writing);
+    if (stream == nullptr) return 0;
+    const Handle handle = next_handle++;
+    files[number] = OpenFile{stream, handle, writing, path};
+    return handle;
+}
+
+OpenFile* find(int number) {
+    const auto found = files.find(number);
+    return found == files.end() ? nullptr : &found->second;
+}
+}  // namespace
+
+Handle file_open_read(int number, const Text& path) { return open_file(number, path, false); }
+
+Handle file_create(int number, const Text& path) { return open_file(number, path, true); }
+
+Text file_read_line(int number) {
+    OpenFile* file = find(number);
+    Text line;
+    if (file == nullptr || file->writing) return line;
+    for (;;) {
+        const int c = std::getc(file->stream);
+        if (c == EOF || c == '\n' || c == '\0') break;
+        if (c == '\r') {
+            const int next = std::getc(file->stream);
+            if (next != '\n' && next != EOF) std::ungetc(next, file->stream);
+            break;
+        }
+        line += static_cast<char>(c);
+    }
+    return line;
+}
+
+bool file_at_end(int number) {
+    OpenFile* file = find(number);
+    if (file == nullptr || file->writing) return true;
+    if (std::feof(file->stream) || std::ferror(file->stream)) return true;
+    // Look one byte ahead: a last line end leaves nothing more to read.
+    const int next = std::getc(file->stream);
+    if (next == EOF) return true;
+    std::ungetc(next, file->stream);
+    return false;
+}
+
+int file_write_block(int number, const Text& data, int length) {
+    OpenFile* file = find(number);
+    if (file == nullptr || !file->writing || length <= 0) return 0;
+    const std::size_t count = std::min(static_cast<std::size_t>(length), data.size());
+    const std::size_t written = std::fwrite(data.data(), 1, count, file->stream);
+    if (written != count) file->failed = true;
+    file->written += static_cast<std::int64_t>(written);
+    return static_cast<int>(written);
+}
+
+void file_close(int number) { forget(number); }
+
+void release_files() {
+    while (!files.empty()) close_file(files.begin());
+}
+
+}  // namespace tinydesk
