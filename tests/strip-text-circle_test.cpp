@@ -16,8 +16,12 @@
 using namespace tinydesk_test;
 
 TEST(StripTextCircle, EveryFrameShowsTheStripsOnTheirCircleOnBlack) {
-    // Frame 36 (from 1) runs the angle from 3536 over 3599 to 0 and on to 36.
-    expect_strip_text_frames(TINYDESK_PROGRAM, StripText::circle, {1, 2, 25, 36, 37, 40});
+    // Frame 36 (from 1) runs the angle from 3536 over 3599 to 0 and on to 36;
+    // frame 75 starts at angle 275, three quarters round: its first strips lie
+    // above the screen (strip 0 at y = -9) and are cut off.
+    expect_strip_text_frames(TINYDESK_PROGRAM, StripText::circle, {1, 2, 25, 36, 37, 40, 75});
+    int unused = 0;
+    EXPECT_EQ(strip_text_place(StripText::circle, strip_text_angle(74, 0), 0, unused).y, -9);
 }
 
 TEST(StripTextCircle, TheStripsKeepToTheirRangesAndTheWordIsCyan) {
