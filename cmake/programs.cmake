@@ -1,13 +1,32 @@
-# add_program(NAME VARIANT context|single-state|none [SCREEN immediate] [SOURCES more.cpp ...])
+# add_program(NAME VARIANT context|single-state|none [SCREEN immediate] [SOURCES more.cpp ...]
+#             [MODULES module ...])
 #
 # Declares one program of the family whose folder calls it: its executable
 # build/bin/NAME from NAME/main.cpp (and any further sources), linked to the
-# runtime, with the drawing variant it is written for. When tests/NAME_test.cpp
-# exists it becomes the program's test.
+# runtime, with the drawing variant it is written for. MODULES names the
+# modules (add_module) that it loads at run time: they are built with it and
+# before its test. When tests/NAME_test.cpp exists it becomes the program's test.
 set(TINYDESK_PROGRAMS "" CACHE INTERNAL "every program declared")
 
+# add_module(NAME SOURCES file.cpp ...)
+#
+# Declares a module that programs load by name at run time (library.h): the
+# shared module build/bin/NAME.so from the sources (relative to the calling
+# folder), linked to the runtime that the program shares with it. Its C entries
+# are the ones programs find by name; nothing else is exported.
+function(add_module name)
+  cmake_parse_arguments(MODULE "" "" "SOURCES" ${ARGN})
+  if(NOT MODULE_SOURCES)
+    message(FATAL_ERROR "add_module(${name}) needs SOURCES")
+  endif()
+  add_library(${name} MODULE ${MODULE_SOURCES})
+  set_target_properties(${name} PROPERTIES PREFIX "" SUFFIX ".so" CXX_VISIBILITY_PRESET hidden
+                                           VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${name} PRIVATE tinydesk)
+endfunction()
+
 function(add_program name)
-  cmake_parse_arguments(PROGRAM "" "VARIANT;SCREEN" "SOURCES" ${ARGN})
+  cmake_parse_arguments(PROGRAM "" "VARIANT;SCREEN" "SOURCES;MODULES" ${ARGN})
   if(NOT PROGRAM_VARIANT)
     message(FATAL_ERROR "add_program(${name}) needs a VARIANT")
   endif()
@@ -31,11 +50,20 @@ function(add_program name)
   endforeach()
   add_executable(${name} ${sources} ${description})
   target_link_libraries(${name} PRIVATE tinydesk)
+  foreach(module ${PROGRAM_MODULES})
+    add_dependencies(${name} ${module})
+  endforeach()
   set(TINYDESK_PROGRAMS ${TINYDESK_PROGRAMS} ${name} CACHE INTERNAL "every program declared")
   set(test_source ${CMAKE_SOURCE_DIR}/tests/${name}_test.cpp)
   if(EXISTS ${test_source})
     add_executable(${name}_test ${test_source})
     target_link_libraries(${name}_test PRIVATE tinydesk_test_support tinydesk GTest::gtest_main)
+    # A test that replays the program's own rules names itself as that program.
+    file(READ ${test_source} test_text)
+    string(FIND "${test_text}" "program_description{" own_description)
+    if(own_description EQUAL -1)
+      target_link_libraries(${name}_test PRIVATE tinydesk_test_description)
+    endif()
     target_compile_definitions(${name}_test PRIVATE TINYDESK_PROGRAM="$<TARGET_FILE:${name}>")
     add_dependencies(${name}_test ${name})
     gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 300)

@@ -6,6 +6,7 @@
 #include "backend/backend.h"
 #include "draw_state.h"
 #include "ending.h"
+#include "handles.h"
 #include "window_record.h"
 
 namespace tinydesk {
@@ -17,7 +18,6 @@ PixelBuffer* sprite_picture(int number);
 namespace {
 DrawingState state;
 DrawingVariant variant = DrawingVariant::context;
-Handle next_device_context = 0x40000;
 
 PixelBuffer* resolve(Canvas canvas, WindowRecord** window) {
     *window = nullptr;
@@ -67,7 +67,7 @@ Handle draw_begin(Canvas canvas) {
     state = DrawingState{};
     state.target = target;
     state.window = window;
-    state.device_context = next_device_context++;
+    state.device_context = new_handle();
     return state.device_context;
 }
 

@@ -1,23 +1,38 @@
 #include "tinydesk/event.h"
 
+#include <algorithm>
+
 #include "backend/backend.h"
 #include "draw_state.h"
+#include "timer.h"
 #include "window_record.h"
 
 namespace tinydesk {
 
 namespace {
+// What the last event taken carried.
+PostedEvent last_taken;
+
 // The next event of any window, oldest window first.
 WindowEvent take_event() {
     draw_show_window_changes();
+    timers_post_due();
     for (WindowRecord* window : all_windows()) {
         if (!window->events.empty()) {
-            const WindowEvent event = window->events.front();
+            last_taken = window->events.front();
             window->events.pop_front();
-            return event;
+            return last_taken.event;
         }
     }
+    last_taken = {};
     return event_none;
+}
+
+// The earlier of a deadline and the next timer's (no_deadline: neither).
+Ticks earlier_with_timers(Ticks deadline) {
+    const Ticks timer = timers_next_due();
+    if (timer == no_deadline) return deadline;
+    return deadline == no_deadline ? timer : std::min(deadline, timer);
 }
 }  // namespace
 
@@ -32,7 +47,7 @@ WindowEvent event_wait() {
     for (;;) {
         backend().pump();
         if (WindowEvent event = take_event()) return event;
-        backend().wait_for_input(no_deadline);
+        backend().wait_for_input(earlier_with_timers(no_deadline));
     }
 }
 
@@ -44,8 +59,12 @@ WindowEvent event_wait(int timeout_ms) {
         pump.pump();
         if (WindowEvent event = take_event()) return event;
         if (pump.now() >= deadline) return event_none;
-        pump.wait_for_input(deadline);
+        pump.wait_for_input(earlier_with_timers(deadline));
     }
 }
+
+int event_get_item() { return last_taken.item; }
+
+std::uintptr_t event_get_wparam() { return last_taken.wparam; }
 
 }  // namespace tinydesk

@@ -6,10 +6,11 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
 
 #include "ending.h"
+#include "handles.h"
 #include "journal.h"
+#include "numbered_table.h"
 
 namespace tinydesk {
 
@@ -22,8 +23,15 @@ struct OpenFile {
     std::int64_t written = 0;
     bool failed = false;  // a write that did not go through
 };
-std::map<int, OpenFile> files;
-Handle next_handle = 0x700000;
+
+void close_file(int number, OpenFile& file) {
+    const bool closed = std::fclose(file.stream) == 0;
+    if (file.writing) {
+        journal("file_write", {{"number", number}, {"path", file.path}, {"bytes", file.written},
+                               {"complete", closed && !file.failed}});
+    }
+}
+NumberedTable<OpenFile> files(close_file);
 
 // Opens with O_NONBLOCK so that a pipe without a writer cannot hold the
 // program up, then keeps only regular files.
@@ -42,34 +50,19 @@ std::FILE* open_regular(const Text& path, bool writing) {
     return stream;
 }
 
-void close_file(std::map<int, OpenFile>::iterator found) {
-    OpenFile& file = found->second;
-    const bool closed = std::fclose(file.stream) == 0;
-    if (file.writing) {
-        journal("file_write", {{"number", found->first}, {"path", file.path}, {"bytes", file.written},
-                               {"complete", closed && !file.failed}});
-    }
-    files.erase(found);
-}
-
-void forget(int number) {
-    const auto found = files.find(number);
-    if (found != files.end()) close_file(found);
-}
-
 Handle open_file(int number, const Text& path, bool writing) {
-    forget(number);
+    files.free(number);
     std::FILE* stream = open_regular(path, writing);
     if (stream == nullptr) return 0;
-    const Handle handle = next_handle++;
-    files[number] = OpenFile{stream, handle, writing, path};
-    return handle;
+    OpenFile& file = files.create(number);
+    file.stream = stream;
+    file.handle = new_handle();
+    file.writing = writing;
+    file.path = path;
+    return file.handle;
 }
 
-OpenFile* find(int number) {
-    const auto found = files.find(number);
-    return found == files.end() ? nullptr : &found->second;
-}
+OpenFile* find(int number) { return files.find(number); }
 }  // namespace
 
 Handle file_open_read(int number, const Text& path) { return open_file(number, path, false); }
@@ -114,10 +107,8 @@ int file_write_block(int number, const Text& data, int length) {
     return static_cast<int>(written);
 }
 
-void file_close(int number) { forget(number); }
+void file_close(int number) { files.free(number); }
 
-void release_files() {
-    while (!files.empty()) close_file(files.begin());
-}
+void release_files() { files.free_all(); }
 
 }  // namespace tinydesk

@@ -1,12 +1,11 @@
 #include "tinydesk/image.h"
 
-#include <map>
-#include <memory>
-
 #include "backend/backend.h"
 #include "draw_state.h"
 #include "ending.h"
+#include "handles.h"
 #include "image_record.h"
+#include "numbered_table.h"
 
 namespace tinydesk {
 
@@ -17,15 +16,7 @@ struct Image {
     Handle handle = 0;
     PixelBuffer picture;
 };
-std::map<int, std::unique_ptr<Image>> images;
-Handle next_handle = 0x20000;
-
-void free_image(int number) {
-    auto found = images.find(number);
-    if (found == images.end()) return;
-    draw_forget(found->second->picture);
-    images.erase(found);
-}
+NumberedTable<Image> images([](int, Image& image) { draw_forget(image.picture); });
 
 int depth_for(int depth) {
     if (depth != image_default_depth) return depth;
@@ -35,51 +26,45 @@ int depth_for(int depth) {
 }  // namespace
 
 Handle image_create(int number, int width, int height, int depth) {
-    free_image(number);
+    images.free(number);
     if (width <= 0 || height <= 0) return 0;
     auto image = std::make_unique<Image>();
     if (!image->picture.reset(width, height, depth_for(depth) == 24 ? 3 : 4)) return 0;
-    image->handle = next_handle++;
-    const Handle handle = image->handle;
-    images[number] = std::move(image);
-    return handle;
+    image->handle = new_handle();
+    return images.put(number, std::move(image)).handle;
 }
 
 Handle image_adopt(int number, PixelBuffer&& picture) {
-    free_image(number);
+    images.free(number);
     if (picture.empty()) return 0;
     auto image = std::make_unique<Image>();
     image->picture = std::move(picture);
-    image->handle = next_handle++;
-    const Handle handle = image->handle;
-    images[number] = std::move(image);
-    return handle;
+    image->handle = new_handle();
+    return images.put(number, std::move(image)).handle;
 }
 
 Handle image_get_handle(int number) {
-    auto found = images.find(number);
-    return found == images.end() ? 0 : found->second->handle;
+    const Image* image = images.find(number);
+    return image ? image->handle : 0;
 }
 
 Canvas image_get_canvas(int number) {
-    if (images.find(number) == images.end()) return {};
+    if (images.find(number) == nullptr) return {};
     return {CanvasKind::image, number};
 }
 
 PixelBuffer* image_picture(int number) {
-    auto found = images.find(number);
-    return found == images.end() ? nullptr : &found->second->picture;
+    Image* image = images.find(number);
+    return image ? &image->picture : nullptr;
 }
 
 PixelBuffer* image_picture_by_handle(Handle handle) {
-    for (auto& [number, image] : images) {
-        if (image->handle == handle) return &image->picture;
-    }
-    return nullptr;
+    Image* image = images.find_if([&](const Image& each) { return each.handle == handle; });
+    return image ? &image->picture : nullptr;
 }
 
 void release_images() {
-    while (!images.empty()) free_image(images.begin()->first);
+    images.free_all();
 }
 
 }  // namespace tinydesk

@@ -4,8 +4,10 @@
 
 #include "backend/backend.h"
 #include "draw_state.h"
+#include "handles.h"
 #include "image_record.h"
 #include "input.h"
+#include "timer.h"
 #include "tinydesk/program.h"
 
 namespace win32 {
@@ -13,8 +15,8 @@ namespace win32 {
 using namespace tinydesk;
 
 namespace {
-constexpr HWND desktop_window = 0x10010;
-constexpr HDC desktop_context = 0x50000;
+constexpr HWND desktop_window = desktop_window_handle;
+constexpr HDC desktop_context = desktop_context_handle;
 
 // The desktop as BitBlt copies it: a snapshot, or where none can be taken
 // a plain chequered picture, said once on standard error.
@@ -78,5 +80,13 @@ BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, in
     copy_picture(part, *open.target, x, y);
     return 1;
 }
+
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
+    (void)procedure;
+    const int period = elapse > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<int>(elapse);
+    return timer_set(window, id, period) ? (id != 0 ? id : 1) : 0;
+}
+
+BOOL KillTimer(HWND window, UINT_PTR id) { return timer_kill(window, id) ? 1 : 0; }
 
 }  // namespace win32

@@ -14,6 +14,8 @@ using SHORT = std::int16_t;
 using LONG = std::int32_t;
 using WORD = std::uint16_t;
 using HGDIOBJ = std::uintptr_t;
+using UINT_PTR = std::uintptr_t;
+using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 
 // Milliseconds since the system started.
 DWORD GetTickCount();
@@ -53,5 +55,15 @@ struct BITMAP {
 // answers the bytes written, sizeof(BITMAP). Answers 0, writing nothing, for a
 // handle of no image or a size smaller than the whole record.
 int GetObjectA(HGDIOBJ object, int size, void* record);
+
+// Starts timer `id` of one of the program's windows: every `elapse` ms
+// (10 at least) the window gets event 275 (WM_TIMER) with the id as the
+// event's wparam (event_get_wparam). Setting it again restarts it with the new
+// period. Answers the id; 0 when the handle is no window of the program's
+// (timers without a window are not provided). A procedure is not called: the
+// event is posted either way.
+UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure);
+// Stops the timer; 0 when there was none.
+BOOL KillTimer(HWND window, UINT_PTR id);
 
 }  // namespace win32

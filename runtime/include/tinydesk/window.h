@@ -25,4 +25,21 @@ int window_get_height(int number);
 int window_get_mouse_x(int number);
 int window_get_mouse_y(int number);
 
+// Moves window `number` so that its outer top-left corner (the frame's, caption
+// included) lies at (x, y) of the desktop, and gives its client area the size
+// width x height. What was drawn stays where it was; new area is black. The
+// window then has event_moved and event_resized queued for what changed. A
+// missing window does nothing.
+void window_resize(int number, int x, int y, int width, int height);
+
+// With a non-zero `on`, window `number` stays above all other windows; with 0
+// it is an ordinary window again. A missing window does nothing.
+void window_set_topmost(int number, int on);
+
+// While window `number` has the keyboard, pressing the key with the Windows
+// virtual-key code `virtual_key` (no modifier) gives event_menu (13101) with
+// `id` as its item (event_get_item). Adding a key again gives it the new id. A
+// missing window does nothing.
+void window_add_shortcut(int number, int virtual_key, int id);
+
 }  // namespace tinydesk

@@ -56,11 +56,18 @@ public:
     virtual bool open_window(WindowRecord& window) = 0;
     virtual void close_window(WindowRecord& window) = 0;
     virtual void resize_window(WindowRecord& window) = 0;
+    // The program moves the window: its outer top-left corner to (outer_x,
+    // outer_y) and its client area to the record's width and height. The
+    // backend sets the record's x and y (the client area's corner).
+    virtual void place_window(WindowRecord& window, int outer_x, int outer_y) = 0;
+    // The window keeps above all others while the record's `topmost` is set.
+    virtual void set_topmost(WindowRecord& window) = 0;
     // Shows a picture in the window, scaled into the placement; the rest of the
     // client area black. Called often: the backend may pace it.
     virtual void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) = 0;
 
-    virtual bool open_full_screen(int width, int height, const Text& title) = 0;
+    // A full screen at a depth of 16, 24 or 32 bits (its picture always comes in 32).
+    virtual bool open_full_screen(int width, int height, const Text& title, int depth = 32) = 0;
     virtual void close_full_screen() = 0;
     virtual void show_full_screen(const PixelBuffer& picture) = 0;
 

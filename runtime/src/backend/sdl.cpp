@@ -465,6 +465,22 @@ public:
         request_present(*target);
     }
 
+    void place_window(WindowRecord& window, int outer_x, int outer_y) override {
+        Target* target = target_of(window);
+        if (target == nullptr) return;
+        SDL_SetWindowSize(target->sdl, std::max(window.width, 1), std::max(window.height, 1));
+        const Borders borders = place_frame(target->sdl, outer_x, outer_y);
+        window.x = outer_x + borders.left;
+        window.y = outer_y + borders.top;
+        follow_client_size(*target);
+        request_present(*target);
+    }
+
+    void set_topmost(WindowRecord& window) override {
+        Target* target = target_of(window);
+        if (target != nullptr) SDL_SetWindowAlwaysOnTop(target->sdl, window.topmost ? SDL_TRUE : SDL_FALSE);
+    }
+
     void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) override {
         Target* target = target_of(window);
         if (target == nullptr) return;
@@ -475,7 +491,8 @@ public:
         request_present(*target);
     }
 
-    bool open_full_screen(int width, int height, const Text& title) override {
+    bool open_full_screen(int width, int height, const Text& title, int depth) override {
+        (void)depth;  // the picture comes in 32 bits whatever the depth; the window shows it as it is
         require_video();
         close_full_screen();
         const DesktopInfo info = desktop();
@@ -688,10 +705,15 @@ private:
     }
 
     void handle_key(const SDL_KeyboardEvent& key) {
-        if (key.repeat != 0) return;
         // Keys typed into a window of another facility (a dialog) are not the program's.
-        if (key.windowID != 0 && find_target(key.windowID) == nullptr) return;
-        if (const int code = direct_input_code(key.keysym.scancode)) input_key(code, key.type == SDL_KEYDOWN);
+        Target* target = key.windowID != 0 ? find_target(key.windowID) : nullptr;
+        if (key.windowID != 0 && target == nullptr) return;
+        const int code = direct_input_code(key.keysym.scancode);
+        if (code == 0) return;
+        // Shortcuts repeat while their key is held, as accelerators do.
+        if (key.type == SDL_KEYDOWN && target != nullptr && target->record != nullptr)
+            window_key_pressed(*target->record, code);
+        if (key.repeat == 0) input_key(code, key.type == SDL_KEYDOWN);
     }
 
     void handle_button(const SDL_MouseButtonEvent& press) {
