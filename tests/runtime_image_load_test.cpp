@@ -188,6 +188,32 @@ TEST(ImageLoad, DamagedFilesAreRefusedOrReadSafely) {
     for (int n = 0; n <= 7; ++n) image_load(7, (images / ("jpeg/damaged/corrupt-" + std::to_string(n) + ".jpg")).string());
 }
 
+// What the fuzz runs found: small inputs that reach every path of the
+// decoders (kept by scripts/fuzz's merge), and any crash once fixed.
+TEST(ImageLoad, TheFuzzCasesAreRefusedOrReadWhole) {
+    const fs::path cases = TINYDESK_SOURCE_DIR "/tests/data/loader-cases";
+    const std::pair<const char*, bool (*)(FileBytes, PixelBuffer&)> kinds[] = {
+        {"bmp", decode_bmp}, {"icon", decode_icon}, {"jpeg", decode_jpeg}};
+    for (const auto& [kind, decode] : kinds) {
+        int count = 0, read = 0;
+        for (const auto& entry : fs::directory_iterator(cases / kind)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+            PixelBuffer picture;
+            ++count;
+            if (!decode(bytes, picture)) {
+                EXPECT_TRUE(picture.empty() && picture.bytes.empty()) << entry.path();
+                continue;
+            }
+            ++read;
+            EXPECT_TRUE(picture_size_allowed(picture.width, picture.height)) << entry.path();
+            EXPECT_EQ(picture.bytes.size(), static_cast<std::size_t>(picture.pitch) * picture.height) << entry.path();
+        }
+        EXPECT_GT(count, 0) << kind;
+        EXPECT_GT(read, 0) << kind;
+    }
+}
+
 fs::path scratch_folder() { return tinydesk_test::scratch_folder("image-load"); }
 
 TEST(ImageLoad, AFailedLoadFreesTheOldImage) {
