@@ -64,7 +64,9 @@ function(add_program name)
     if(own_description EQUAL -1)
       target_link_libraries(${name}_test PRIVATE tinydesk_test_description)
     endif()
-    target_compile_definitions(${name}_test PRIVATE TINYDESK_PROGRAM="$<TARGET_FILE:${name}>")
+    # Tests may read the shared test data beside the repository (a clone's ../shared).
+    target_compile_definitions(${name}_test PRIVATE TINYDESK_PROGRAM="$<TARGET_FILE:${name}>"
+                                                    TINYDESK_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")
     add_dependencies(${name}_test ${name})
     gtest_discover_tests(${name}_test DISCOVERY_TIMEOUT 30 PROPERTIES TIMEOUT 300)
   endif()

@@ -1,6 +1,7 @@
 // Text, images, flood fill and the colour requester on the drawing facility:
 // exact pictures of monochrome text, copies and stretches with clipping and
-// inversion, fills of 4-connected areas, and answers queued by a script.
+// inversion, fills of 4-connected areas, and answers queued by a script (the
+// dialogs themselves are tested in runtime_dialog_test.cpp).
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -19,11 +20,6 @@
 using namespace tinydesk;
 
 const ProgramDescription tinydesk::program_description{"runtime_text_image_test", "tests", DrawingVariant::context};
-
-namespace tinydesk {
-Colour colour_from_tool_answer(const std::string& text);
-Colour colour_from_queued_answer(const std::string& text);
-}  // namespace tinydesk
 
 namespace {
 namespace fs = std::filesystem;
@@ -508,70 +504,4 @@ TEST_F(TextImageTest, TheColourRequesterAnswersFromTheScriptInOrderThenCancels) 
     ASSERT_EQ(answers.size(), earlier + 4);
     EXPECT_EQ(std::vector<std::string>(answers.begin() + earlier, answers.end()),
               (std::vector<std::string>{"1193046", "-1", "0", "-1"}));
-}
-
-TEST_F(TextImageTest, AnswersOfTheScriptAndOfTheDesktopsDialogsAreRead) {
-    struct Case {
-        const char* text;
-        Colour colour;
-    } queued[] = {{"0x123456", 0x123456}, {"0", 0}, {"16777215", 0xFFFFFF}, {"cancel", -1}, {"0x1000000", -1}};
-    for (const Case& c : queued) EXPECT_EQ(colour_from_queued_answer(c.text), c.colour) << c.text;
-
-    const Case printed[] = {
-        {"rgb(18,52,86)\n", 0x563412}, {"rgba(1,2,3,0.5)", 0x030201}, {"#123456\n", 0x563412},
-        {"#FFFFFF", 0xFFFFFF},         {"#ffff00008000", 0x8000FF},   {"rgb(0,0,0)", 0},
-        {"rgb(256,0,0)", -1},          {"#12345", -1},                {"", -1},
-        {"black", -1},                 {"rgb(1,2,3)x", -1},
-    };
-    for (const Case& c : printed) EXPECT_EQ(colour_from_tool_answer(c.text), c.colour) << c.text;
-}
-
-namespace {
-// A stand-in for a desktop dialog tool: it notes its arguments and prints
-// what FAKE_ANSWER holds, or fails as a cancelled dialog does.
-void install_fake_tool(const fs::path& folder, const std::string& name) {
-    fs::create_directories(folder);
-    const fs::path tool = folder / name;
-    std::ofstream(tool) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"$FAKE_ARGUMENTS\"\n"
-                           "[ \"$FAKE_ANSWER\" = cancel ] && exit 1\necho \"$FAKE_ANSWER\"\n";
-    fs::permissions(tool, fs::perms::owner_all);
-}
-
-std::vector<std::string> lines_of(const fs::path& file) {
-    std::ifstream in(file);
-    std::vector<std::string> lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-}  // namespace
-
-namespace tinydesk {
-Colour ask_the_desktop_for_a_colour();
-}
-
-TEST_F(TextImageTest, OnADesktopTheDesktopsColourDialogIsAsked) {
-    const fs::path zenity_only = scratch_folder() / "zenity-bin", kdialog_only = scratch_folder() / "kdialog-bin";
-    install_fake_tool(zenity_only, "zenity");
-    install_fake_tool(kdialog_only, "kdialog");
-    const fs::path arguments = scratch_folder() / "arguments.txt";
-    const std::string path = std::getenv("PATH") ? std::getenv("PATH") : "";
-    setenv("FAKE_ARGUMENTS", arguments.c_str(), 1);
-    struct Case {
-        const fs::path& folder;
-        const char* answer;
-        Colour colour;
-        std::vector<std::string> arguments;
-    } cases[] = {
-        {zenity_only, "rgb(18,52,86)", 0x563412, {"--color-selection", "--color=#000000"}},
-        {zenity_only, "cancel", -1, {"--color-selection", "--color=#000000"}},
-        {kdialog_only, "#a0b0c0", 0xC0B0A0, {"--getcolor"}},
-        {kdialog_only, "cancel", -1, {"--getcolor"}},
-    };
-    for (const Case& c : cases) {
-        setenv("PATH", c.folder.c_str(), 1);
-        setenv("FAKE_ANSWER", c.answer, 1);
-        EXPECT_EQ(ask_the_desktop_for_a_colour(), c.colour) << c.folder << " " << c.answer;
-        EXPECT_EQ(lines_of(arguments), c.arguments) << c.folder;
-    }
-    setenv("PATH", path.c_str(), 1);
 }

@@ -26,8 +26,10 @@ void release_sprites();
 void release_sprites3d();
 void release_drawing();
 void release_movies();
-void release_files();
+void release_wave_out();
+void release_memory();
 void release_libraries();
 void release_fonts();
+void release_files();
 
 }  // namespace tinydesk

@@ -49,6 +49,7 @@ constexpr int enter = 28;
 constexpr int left_shift = 42, right_shift = 54;
 constexpr int space = 57;
 constexpr int up = 200, left = 203, right = 205, down = 208;
+constexpr int home = 199, page_up = 201, end = 207, page_down = 209;
 constexpr int count = 256;
 }  // namespace scancode
 

@@ -6,12 +6,15 @@
 #include <cstdint>
 #include <memory>
 
+#include "backend/wave_out.h"
 #include "pixels.h"
 #include "tinydesk/types.h"
 
 namespace tinydesk {
 
 struct WindowRecord;
+class DialogDevice;
+class CameraDevice;
 
 // Time in units that divide both milliseconds and 1/60 and 1/61 of a second.
 using Ticks = std::int64_t;
@@ -75,6 +78,13 @@ public:
     virtual void flipped(const PixelBuffer& on_view) = 0;
     // In the end routine, with the last picture on view (nullptr: none).
     virtual void ending(const PixelBuffer* last_picture) = 0;
+
+    // The modal dialogs (backend/dialogs.h).
+    virtual DialogDevice& dialogs() = 0;
+    // The wave-out device (backend/wave_out.h).
+    virtual WaveOutDevice& wave_out() = 0;
+    // The capture device (backend/camera.h).
+    virtual CameraDevice& camera() = 0;
 
     // Whether nothing is shown and no device used: dialogs and sound then take
     // their answers from the script or stay silent.

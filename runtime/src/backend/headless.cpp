@@ -18,7 +18,11 @@
 #include <system_error>
 
 #include "backend/answers.h"
+#include "backend/dialogs.h"
+#include "backend/headless_camera.h"
+#include "backend/headless_wave_out.h"
 #include "ending.h"
+#include "gadget_input.h"
 #include "input.h"
 #include "journal.h"
 #include "png_write.h"
@@ -80,7 +84,12 @@ public:
           timeline_(settings_.script),
           desktop_image_(std::move(desktop_image)),
           observer_(std::move(observer)),
-          now_(settings_.clock_ms * ticks_per_ms) {}
+          now_(settings_.clock_ms * ticks_per_ms),
+          wave_out_(settings_.capture_dir, !may_start("sound"), [this] { return now_; }),
+          camera_(!may_start("camera"), [this] { return now_; }) {
+        std::string error;
+        if (!camera_.load(settings_.camera_dir, error)) refuse(error);
+    }
 
     // The actions of flip 0 and those already due at the starting time, in
     // the order of the file. They wait for the program's first look at its
@@ -243,6 +252,10 @@ public:
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
     }
 
+    DialogDevice& dialogs() override { return *dialogs_; }
+    WaveOutDevice& wave_out() override { return wave_out_; }
+    CameraDevice& camera() override { return camera_; }
+
     bool headless() const override { return true; }
 
     bool may_start(const char* facility) override {
@@ -282,6 +295,8 @@ private:
             now_ = std::max(now_, action->when * ticks_per_ms);
             apply(*action);
         }
+        // Sound finishing on the way is reported with the clock at its end.
+        wave_out_.reach(target, [this](Ticks at) { now_ = std::max(now_, at); });
         if (target > now_) idle_looks_ = 0;
         now_ = std::max(now_, target);
     }
@@ -294,23 +309,36 @@ private:
         switch (action.kind) {
             case ActionKind::key_down:
                 input_key(first, true);
-                if (window != nullptr) window_key_pressed(*window, first);
+                if (window != nullptr && !window_key_pressed(*window, first)) gadgets_key(*window, first, true);
                 break;
-            case ActionKind::key_up: input_key(first, false); break;
+            case ActionKind::key_up:
+                input_key(first, false);
+                if (window != nullptr) gadgets_key(*window, first, false);
+                break;
             case ActionKind::key_tap:
                 input_key_tap(first);
-                if (window != nullptr) window_key_pressed(*window, first);
+                if (window != nullptr && !window_key_pressed(*window, first)) {
+                    gadgets_key(*window, first, true);
+                    gadgets_key(*window, first, false);
+                }
                 break;
             case ActionKind::mouse_move:
                 if (window != nullptr) {
                     const bool inside = first >= 0 && second >= 0 && first < window->width && second < window->height;
                     window->mouse_x = inside ? first : -1;
                     window->mouse_y = inside ? second : -1;
+                    // A held gadget follows the pointer outside the window too.
+                    gadgets_pointer_moved(*window, first, second);
                 }
                 input_screen_pointer(first, second);
                 break;
-            case ActionKind::mouse_down: input_mouse_button(first, true); break;
-            case ActionKind::mouse_up: input_mouse_button(first, false); break;
+            case ActionKind::mouse_down:
+            case ActionKind::mouse_up: {
+                const bool down = action.kind == ActionKind::mouse_down;
+                input_mouse_button(first, down);
+                if (window != nullptr) gadgets_button(*window, first, down, window->mouse_x, window->mouse_y);
+                break;
+            }
             case ActionKind::close:
                 if (window != nullptr) post_window_event(*window, event_close);
                 break;
@@ -319,16 +347,21 @@ private:
                 break;
             case ActionKind::answer_colour:
             case ActionKind::answer_file:
+            case ActionKind::answer_message:
                 // Queued at start: answers go in the order the requesters open.
                 break;
             case ActionKind::shortcut:
                 post_shortcut(first);
                 break;
+            case ActionKind::gadget_state:
+                if (!gadget_script_state(first, second)) {
+                    journal("script", {{"line", action.line}, {"refused", "no gadget " + std::to_string(first)}});
+                }
+                break;
             case ActionKind::console_key:
             case ActionKind::console_line:
-            case ActionKind::gadget_state:
-                // Read and checked with the rest of the script; the console and
-                // gadget facilities take them up.
+                // Read and checked with the rest of the script; the console
+                // facility takes them up.
                 break;
         }
     }
@@ -365,6 +398,9 @@ private:
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
+    std::unique_ptr<DialogDevice> dialogs_ = make_headless_dialogs();
+    HeadlessWaveOut wave_out_;
+    HeadlessCamera camera_;
 };
 
 void prepare_capture_folder(const std::string& folder) {
@@ -414,6 +450,7 @@ std::unique_ptr<Backend> make_headless_backend(HeadlessSettings settings, Action
     for (const ScriptAction& action : settings.script.actions) {
         if (action.kind == ActionKind::answer_colour) queue_answer("colour", action.text);
         if (action.kind == ActionKind::answer_file) queue_answer("file", action.text);
+        if (action.kind == ActionKind::answer_message) queue_answer("message", action.text);
     }
     auto headless = std::make_unique<HeadlessBackend>(std::move(settings), std::move(desktop_image), std::move(observer));
     headless->start();

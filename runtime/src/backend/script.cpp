@@ -194,7 +194,14 @@ private:
             if (action_.text.empty()) return fail("'answer file' needs a path or 'cancel'");
             return true;
         }
-        return fail("'answer' must be followed by 'colour' or 'file'");
+        if (what == "message") {
+            action_.kind = ActionKind::answer_message;
+            // A message box has one button, so there is one answer to give.
+            if (words_.take() != "ok") return fail("'answer message' must be followed by 'ok'");
+            action_.text = "ok";
+            return finish();
+        }
+        return fail("'answer' must be followed by 'colour', 'file' or 'message'");
     }
 
     bool read_console() {
@@ -460,6 +467,7 @@ bool read_headless_settings(const Environment& environment, HeadlessSettings& se
     if (const char* value = get("TINYDESK_FAIL")) {
         if (!read_failing(value, settings.failing, error)) return false;
     }
+    if (const char* value = get("TINYDESK_CAMERA")) settings.camera_dir = value;
     return true;
 }
 

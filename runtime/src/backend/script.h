@@ -21,6 +21,7 @@
 //   close | resize W H
 //   answer colour 0xBBGGRR | answer colour cancel
 //   answer file PATH | answer file cancel
+//   answer message ok
 //   console key VK [CHAR]     CHAR: one character as itself, or a number
 //   console line TEXT
 //   gadget N state V | shortcut ID
@@ -52,6 +53,7 @@ enum class ActionKind {
     resize,
     answer_colour,
     answer_file,
+    answer_message,
     console_key,
     console_line,
     gadget_state,
@@ -112,6 +114,7 @@ struct HeadlessSettings {
     std::string desktop_image;                // TINYDESK_DESKTOP_IMAGE
     std::uint32_t seed = 1;                   // TINYDESK_SEED
     std::vector<std::string> failing;         // TINYDESK_FAIL
+    std::string camera_dir;                   // TINYDESK_CAMERA; empty: the synthetic scene
 };
 
 // Looks a variable up: its value, or nullptr when it is not set.

@@ -18,6 +18,9 @@
 #include <thread>
 
 #include "backend/backend.h"
+#include "backend/dialogs.h"
+#include "gadget_input.h"
+#include "backend/sdl_devices.h"
 #include "input.h"
 #include "pixels.h"
 #include "tinydesk/program.h"
@@ -356,6 +359,8 @@ public:
     SdlBackend() : main_thread_(std::this_thread::get_id()) {}
 
     ~SdlBackend() override {
+        wave_out_.reset();
+        camera_.reset();
         close_full_screen();
         for (auto& [id, target] : targets_) SDL_DestroyWindow(target->sdl);
         targets_.clear();
@@ -526,6 +531,17 @@ public:
     }
 
     void flipped(const PixelBuffer&) override {}
+
+    DialogDevice& dialogs() override { return *dialogs_; }
+    WaveOutDevice& wave_out() override {
+        if (!wave_out_) wave_out_ = make_sdl_wave_out();
+        return *wave_out_;
+    }
+
+    CameraDevice& camera() override {
+        if (!camera_) camera_ = make_v4l2_camera([] { return monotonic_now(); });
+        return *camera_;
+    }
 
     // SDL ends with the backend, after the end routine has closed what was open.
     void ending(const PixelBuffer*) override {}
@@ -710,16 +726,24 @@ private:
         if (key.windowID != 0 && target == nullptr) return;
         const int code = direct_input_code(key.keysym.scancode);
         if (code == 0) return;
-        // Shortcuts repeat while their key is held, as accelerators do.
-        if (key.type == SDL_KEYDOWN && target != nullptr && target->record != nullptr)
-            window_key_pressed(*target->record, code);
+        // Shortcuts repeat while their key is held, as accelerators do; a key
+        // that is no shortcut goes to the gadget that has the keyboard.
+        if (target != nullptr && target->record != nullptr) {
+            const bool down = key.type == SDL_KEYDOWN;
+            if (!(down && window_key_pressed(*target->record, code))) gadgets_key(*target->record, code, down);
+        }
         if (key.repeat == 0) input_key(code, key.type == SDL_KEYDOWN);
     }
 
     void handle_button(const SDL_MouseButtonEvent& press) {
         if (press.windowID != 0 && find_target(press.windowID) == nullptr) return;
         pointer_at(press.windowID, press.x, press.y);
-        if (const int number = mouse_button_of(press.button)) input_mouse_button(number, press.type == SDL_MOUSEBUTTONDOWN);
+        if (const int number = mouse_button_of(press.button)) {
+            const bool down = press.type == SDL_MOUSEBUTTONDOWN;
+            input_mouse_button(number, down);
+            Target* target = find_target(press.windowID);
+            if (target != nullptr && target->record != nullptr) gadgets_button(*target->record, number, down, press.x, press.y);
+        }
     }
 
     void pointer_at(Uint32 window_id, int x, int y) {
@@ -735,6 +759,7 @@ private:
         const bool inside = x >= 0 && y >= 0 && x < window.width && y < window.height;
         window.mouse_x = inside ? x : -1;
         window.mouse_y = inside ? y : -1;
+        gadgets_pointer_moved(window, x, y);
     }
 
     void handle_window_event(const SDL_WindowEvent& event) {
@@ -779,6 +804,9 @@ private:
     Ticks last_pump_ = -ticks_per_second;
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
+    std::unique_ptr<DialogDevice> dialogs_ = make_desktop_dialogs();
+    std::unique_ptr<WaveOutDevice> wave_out_;
+    std::unique_ptr<CameraDevice> camera_;
 };
 
 }  // namespace
