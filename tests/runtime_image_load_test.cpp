@@ -4,6 +4,7 @@
 // in both modes and GetObjectA's record.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -218,7 +219,9 @@ fs::path scratch_folder() { return tinydesk_test::scratch_folder("image-load"); 
 
 TEST(ImageLoad, AFailedLoadFreesTheOldImage) {
     const std::string good = (images / "bmp/good/rgb24.bmp").string();
-    const std::string cases[] = {"", (scratch_folder() / "missing.bmp").string(), scratch_folder().string(),
+    const fs::path pipe = scratch_folder() / "pipe.bmp";
+    mkfifo(pipe.c_str(), 0600);
+    const std::string cases[] = {"", (scratch_folder() / "missing.bmp").string(), scratch_folder().string(), pipe.string(),
                                  (images / "README.md").string(), (images / "bmp/good/rgb24.expected.png").string()};
     for (const std::string& bad : cases) {
         ASSERT_NE(image_load(3, good), 0u);

@@ -1,9 +1,5 @@
 #include "tinydesk/file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
 
@@ -11,6 +7,7 @@
 #include "handles.h"
 #include "journal.h"
 #include "numbered_table.h"
+#include "regular_file.h"
 
 namespace tinydesk {
 
@@ -33,26 +30,9 @@ void close_file(int number, OpenFile& file) {
 }
 NumberedTable<OpenFile> files(close_file);
 
-// Opens with O_NONBLOCK so that a pipe without a writer cannot hold the
-// program up, then keeps only regular files.
-std::FILE* open_regular(const Text& path, bool writing) {
-    const int flags = writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
-    const int descriptor = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (descriptor < 0) return nullptr;
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
-        ::close(descriptor);
-        return nullptr;
-    }
-    std::FILE* stream = fdopen(descriptor, writing ? "wb" : "rb");
-    if (stream == nullptr) ::close(descriptor);
-    return stream;
-}
-
 Handle open_file(int number, const Text& path, bool writing) {
     files.free(number);
-    std::FILE* stream = open_regular(path, writing);
+    std::FILE* stream = open_regular_file(path, writing);
     if (stream == nullptr) return 0;
     OpenFile& file = files.create(number);
     file.stream = stream;
