@@ -1,5 +1,6 @@
 // Loading images from files: the whole file is read into memory (regular
-// files only, so a folder or a pipe is refused at once; at most 256 MiB) and handed to the decoder its first bytes name.
+// files only, so a folder or a pipe is refused at once; at most 256 MiB)
+// and handed to the decoder its first bytes name.
 #include <sys/stat.h>
 
 #include <cstdio>
