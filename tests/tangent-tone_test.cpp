@@ -143,10 +143,14 @@ TEST(TangentTone, PlaysOnceAndEndsWithinTenMillisecondsOfTheDoneNotice) {
 
 // Without its block or its device the program ends at once, exit code 0.
 TEST(TangentTone, EndsAtOnceWithoutMemoryOrDevice) {
-    for (const char* missing : {"memory", "sound"}) {
+    const struct {
+        const char* missing;
+        const char* reason;
+    } cases[] = {{"memory", "out of memory"}, {"sound", "end"}};
+    for (const auto& [missing, reason] : cases) {
         const RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", missing));
         EXPECT_EQ(run.exit_code, 0) << missing << "\n" << run.describe();
-        EXPECT_EQ(exit_reason(run), "end") << missing;
+        EXPECT_EQ(exit_reason(run), reason) << missing;
         const LogEntry* exit = run.first_event("exit");
         ASSERT_NE(exit, nullptr);
         EXPECT_EQ(exit->number("ms"), 0) << missing << ": it waited";

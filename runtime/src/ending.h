@@ -31,5 +31,6 @@ void release_memory();
 void release_libraries();
 void release_fonts();
 void release_files();
+void release_console();
 
 }  // namespace tinydesk

@@ -1,70 +1,67 @@
 #include "tinydesk/memory.h"
 
-#include <cstdlib>
+#include <cstdint>
+#include <cstdio>
 #include <map>
+#include <memory>
+#include <new>
 
 #include "backend/backend.h"
 #include "ending.h"
+#include "journal.h"
 
 namespace tinydesk {
 
 namespace {
-std::map<Address, std::size_t> blocks;  // start -> size
-// Programs write a block word after word: the last block found is tried first.
-Address last_start = 0;
-std::size_t last_size = 0;
+struct Block {
+    std::unique_ptr<std::uint8_t[]> bytes;
+    std::size_t size = 0;
+};
+// By address, so that an address can be found in the block holding it.
+std::map<std::uintptr_t, Block> blocks;
 
-// The start of the block holding [address, address + length), or 0.
-Address block_holding(Address address, std::size_t length) {
-    if (address - last_start < last_size && last_size - (address - last_start) >= length) return last_start;
-    auto found = blocks.upper_bound(address);
-    if (found == blocks.begin()) return 0;
+// The block that holds `count` bytes from the address, or nullptr.
+const Block* block_holding(const std::uint8_t* address, std::size_t count) {
+    const auto at = reinterpret_cast<std::uintptr_t>(address);
+    auto found = blocks.upper_bound(at);
+    if (found == blocks.begin()) return nullptr;
     --found;
-    const std::size_t offset = address - found->first;
-    if (offset >= found->second || found->second - offset < length) return 0;
-    last_start = found->first;
-    last_size = found->second;
-    return last_start;
+    const std::uintptr_t offset = at - found->first;
+    return offset < found->second.size && count <= found->second.size - offset ? &found->second : nullptr;
 }
 }  // namespace
 
-Address memory_alloc(std::int64_t size) {
-    if (size < 1 || !backend().may_start("memory")) return 0;
-    void* block = std::calloc(static_cast<std::size_t>(size), 1);
-    if (block == nullptr) return 0;
-    const auto start = reinterpret_cast<Address>(block);
-    blocks[start] = static_cast<std::size_t>(size);
-    return start;
+std::uint8_t* memory_alloc(std::int64_t size) {
+    std::uint8_t* bytes = nullptr;
+    if (size > 0 && backend().may_start("memory") && static_cast<std::uint64_t>(size) <= SIZE_MAX)
+        bytes = new (std::nothrow) std::uint8_t[static_cast<std::size_t>(size)]();
+    if (bytes == nullptr) {
+        // Programs write through their blocks without looking: going on would crash.
+        std::fprintf(stderr, "tinydesk: a memory block of %lld bytes cannot be had; the program ends\n",
+                     static_cast<long long>(size));
+        journal("memory_refused", {{"size", size}});
+        end_program("out of memory");
+    }
+    blocks[reinterpret_cast<std::uintptr_t>(bytes)] = Block{std::unique_ptr<std::uint8_t[]>(bytes), static_cast<std::size_t>(size)};
+    return bytes;
 }
 
-void memory_free(Address block) {
-    const auto found = blocks.find(block);
-    if (found == blocks.end()) return;
-    if (last_start == block) last_start = last_size = 0;
-    blocks.erase(found);
-    std::free(reinterpret_cast<void*>(block));
+void memory_free(std::uint8_t* block) { blocks.erase(reinterpret_cast<std::uintptr_t>(block)); }
+
+int memory_read_byte(const std::uint8_t* address) {
+    return block_holding(address, 1) != nullptr ? *address : 0;
 }
 
-int memory_read_byte(Address address) {
-    if (block_holding(address, 1) == 0) return 0;
-    return *reinterpret_cast<const unsigned char*>(address);
+void memory_write_byte(std::uint8_t* address, int value) {
+    if (block_holding(address, 1) != nullptr) *address = static_cast<std::uint8_t>(value);
 }
 
-void memory_write_byte(Address address, int value) {
-    if (block_holding(address, 1) == 0) return;
-    *reinterpret_cast<unsigned char*>(address) = static_cast<unsigned char>(value);
+void memory_write_word(std::uint8_t* address, int value) {
+    if (block_holding(address, 2) == nullptr) return;
+    address[0] = static_cast<std::uint8_t>(value);
+    address[1] = static_cast<std::uint8_t>(static_cast<unsigned>(value) >> 8);
 }
 
-void memory_write_word(Address address, int value) {
-    if (block_holding(address, 2) == 0) return;
-    auto* at = reinterpret_cast<unsigned char*>(address);
-    at[0] = static_cast<unsigned char>(value);
-    at[1] = static_cast<unsigned char>(value >> 8);
-}
-
-// The end routine's step: every block still allocated is freed.
-void release_memory() {
-    while (!blocks.empty()) memory_free(blocks.begin()->first);
-}
+void release_memory() { blocks.clear(); }
 
 }  // namespace tinydesk

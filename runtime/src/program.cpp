@@ -45,6 +45,7 @@ void end_program(const char* reason) {
     close_all_windows();
     release_screen();
     release_movies();
+    release_console();
     release_sprites3d();
     release_sprites();
     release_images();

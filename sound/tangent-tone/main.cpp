@@ -31,7 +31,7 @@ std::int32_t p;   // the sine's argument
 // Set by the device's thread, read by ours between sleeps.
 std::atomic<std::int32_t> done;
 HWAVEOUT handle;
-Address buffer;
+std::uint8_t* buffer;
 
 WAVEFORMATEX format;
 WAVEHDR header;
@@ -45,9 +45,8 @@ void wave_done_callback(HWAVEOUT, UINT message, DWORD_PTR, DWORD_PTR, DWORD_PTR)
 int main() {
     ProgramStart();
 
-    // Nothing may be written through a block that is not there.
+    // A block that cannot be had ends the program: nothing is written through it.
     buffer = memory_alloc(N);
-    if (buffer == 0) ProgramEnd();
 
     format = {WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
     header = {reinterpret_cast<char*>(buffer), static_cast<DWORD>(N), 0, 0, 0, 0, nullptr, 0};
@@ -69,7 +68,7 @@ int main() {
     // First phase: the sample climbs by the step.
     while (i < N / 9) {
         s = wrap_add(s, a) % modulus;
-        memory_write_word(buffer + static_cast<Address>(i), s);
+        memory_write_word(buffer + i, s);
         a = round_to_int(std::tan(static_cast<double>(i)) + a);
         i = i + 2;
     }
@@ -81,7 +80,7 @@ int main() {
         p = i % ((e % 2700) + 700);
         s = round_to_int(std::sin(static_cast<double>(p)) * a);
         s = s % modulus;
-        memory_write_word(buffer + static_cast<Address>(i), s);
+        memory_write_word(buffer + i, s);
         a = round_to_int(std::tan(static_cast<double>(tangent_factor) * i) + a);
         i = i + 2;
     }

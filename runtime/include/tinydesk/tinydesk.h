@@ -18,6 +18,7 @@
 #include "tinydesk/arith.h"
 #include "tinydesk/array.h"
 #include "tinydesk/date.h"
+#include "tinydesk/console.h"
 #include "tinydesk/desktop.h"
 #include "tinydesk/draw.h"
 #include "tinydesk/escape.h"

@@ -17,6 +17,8 @@ using TIMERPROC = void (*)(HWND, UINT, UINT_PTR, DWORD);
 using LONG = std::int32_t;
 using WORD = std::uint16_t;
 using HGDIOBJ = std::uintptr_t;
+using HANDLE = std::uintptr_t;
+using LPSTR = char*;
 
 // Milliseconds since the system started.
 DWORD GetTickCount();
@@ -169,5 +171,22 @@ struct BITMAP {
 // answers the bytes written, sizeof(BITMAP). Answers 0, writing nothing, for a
 // handle of no image or a size smaller than the whole record.
 int GetObjectA(HGDIOBJ object, int size, void* record);
+
+// A console cell: column X, row Y.
+struct COORD {
+    SHORT X;
+    SHORT Y;
+};
+
+// The console's output handle while the console facility has one open; 0
+// otherwise (and for the other standard handles).
+constexpr DWORD STD_OUTPUT_HANDLE = static_cast<DWORD>(-11);
+HANDLE GetStdHandle(DWORD which);
+
+// Copies `length` bytes of code page 437 from the console's cells into
+// `characters`, from the cell `at` on along its row and the rows below, and
+// says how many in *read (which may be null). Fails (0, nothing read) for
+// another handle or a cell outside the 80 x 25 grid; stops at the grid's end.
+BOOL ReadConsoleOutputCharacterA(HANDLE console, LPSTR characters, DWORD length, COORD at, DWORD* read);
 
 }  // namespace win32

@@ -15,6 +15,7 @@ namespace tinydesk {
 struct WindowRecord;
 class DialogDevice;
 class CameraDevice;
+class ConsoleDevice;
 
 // Time in units that divide both milliseconds and 1/60 and 1/61 of a second.
 using Ticks = std::int64_t;
@@ -85,6 +86,8 @@ public:
     virtual WaveOutDevice& wave_out() = 0;
     // The capture device (backend/camera.h).
     virtual CameraDevice& camera() = 0;
+    // The text console (backend/console_device.h), opened by the console facility.
+    virtual ConsoleDevice& console() = 0;
 
     // Whether nothing is shown and no device used: dialogs and sound then take
     // their answers from the script or stay silent.

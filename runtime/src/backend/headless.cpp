@@ -21,6 +21,7 @@
 #include "backend/dialogs.h"
 #include "backend/headless_camera.h"
 #include "backend/headless_wave_out.h"
+#include "backend/console_headless.h"
 #include "ending.h"
 #include "gadget_input.h"
 #include "input.h"
@@ -86,7 +87,9 @@ public:
           observer_(std::move(observer)),
           now_(settings_.clock_ms * ticks_per_ms),
           wave_out_(settings_.capture_dir, !may_start("sound"), [this] { return now_; }),
-          camera_(!may_start("camera"), [this] { return now_; }) {
+          camera_(!may_start("camera"), [this] { return now_; }),
+          console_([this] { return may_start("console"); }, [this](std::int64_t read) { console_read(read); },
+                   [this] { wait_for_input(no_deadline); }) {
         std::string error;
         if (!camera_.load(settings_.camera_dir, error)) refuse(error);
     }
@@ -106,6 +109,13 @@ public:
         const std::vector<const ScriptAction*> due = std::move(starting_);
         starting_.clear();
         for (const ScriptAction* action : due) apply(*action);
+    }
+
+    void console_read(std::int64_t read) {
+        apply_starting_actions();
+        for (const ScriptAction* action : timeline_.take_read(read)) apply(*action);
+        // Reads bring the script's read actions due: they are no idle looks.
+        if (timeline_.reads_pending()) idle_looks_ = 0;
     }
 
     void event_call() override {
@@ -250,11 +260,13 @@ public:
 
     void ending(const PixelBuffer* last_picture) override {
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
+        if (capturing() && console_.used()) capture_console();
     }
 
     DialogDevice& dialogs() override { return *dialogs_; }
     WaveOutDevice& wave_out() override { return wave_out_; }
     CameraDevice& camera() override { return camera_; }
+    ConsoleDevice& console() override { return console_; }
 
     bool headless() const override { return true; }
 
@@ -359,11 +371,20 @@ private:
                 }
                 break;
             case ActionKind::console_key:
-            case ActionKind::console_line:
-                // Read and checked with the rest of the script; the console
-                // facility takes them up.
+                console_.queue_key({first, action.has_second ? second : 0});
                 break;
+            case ActionKind::console_line: console_.queue_line(action.text); break;
         }
+    }
+
+    // The console's cells as DIR/final.txt, 25 lines of UTF-8.
+    void capture_console() {
+        const std::string path = (std::filesystem::path(settings_.capture_dir) / "final.txt").string();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const std::string text = console_.grid().utf8();
+        if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
+            std::fprintf(stderr, "tinydesk: TINYDESK_CAPTURE: cannot write '%s'\n", path.c_str());
+        if (file != nullptr) std::fclose(file);
     }
 
     // The shortcut's event goes to the first window that has a shortcut of that id.
@@ -401,6 +422,7 @@ private:
     std::unique_ptr<DialogDevice> dialogs_ = make_headless_dialogs();
     HeadlessWaveOut wave_out_;
     HeadlessCamera camera_;
+    HeadlessConsole console_;
 };
 
 void prepare_capture_folder(const std::string& folder) {

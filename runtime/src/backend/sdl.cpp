@@ -21,6 +21,7 @@
 #include "backend/dialogs.h"
 #include "gadget_input.h"
 #include "backend/sdl_devices.h"
+#include "backend/console_device.h"
 #include "input.h"
 #include "pixels.h"
 #include "tinydesk/program.h"
@@ -546,6 +547,11 @@ public:
     // SDL ends with the backend, after the end routine has closed what was open.
     void ending(const PixelBuffer*) override {}
 
+    ConsoleDevice& console() override {
+        if (!console_) console_ = make_terminal_console();
+        return *console_;
+    }
+
 private:
     bool start_video() {
         if (video_tried_) return video_started_;
@@ -807,6 +813,7 @@ private:
     std::unique_ptr<DialogDevice> dialogs_ = make_desktop_dialogs();
     std::unique_ptr<WaveOutDevice> wave_out_;
     std::unique_ptr<CameraDevice> camera_;
+    std::unique_ptr<ConsoleDevice> console_;
 };
 
 }  // namespace
