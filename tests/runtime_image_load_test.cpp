@@ -4,9 +4,11 @@
 // in both modes and GetObjectA's record.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -212,6 +214,50 @@ TEST(ImageLoad, TheFuzzCasesAreRefusedOrReadWhole) {
         }
         EXPECT_GT(count, 0) << kind;
         EXPECT_GT(read, 0) << kind;
+    }
+}
+
+std::vector<std::uint8_t> file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void put_big_endian(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int count) {
+    for (int n = 0; n < count; ++n) bytes[at + n] = static_cast<std::uint8_t>(value >> (8 * (count - 1 - n)));
+}
+
+// Good files whose headers are changed to declare 30,000 x 30,000 pixels:
+// within the largest side, far past the largest area. Read on, the bitmap
+// and the JPEG would make a picture (RLE and JPEG data may end early), so
+// only the size check refuses them; the icon's PNG entry is refused as well.
+fs::path scratch_folder();
+
+TEST(ImageLoad, HugeDeclaredSizesAreRefused) {
+    image_register_jpeg_decoder();
+    std::vector<std::uint8_t> rle = file_bytes(images / "bmp/good/pal8rle.bmp");
+    for (const std::size_t at : {18u, 22u}) {
+        for (int n = 0; n < 4; ++n) rle[at + n] = static_cast<std::uint8_t>(30000 >> (8 * n));
+    }
+    std::vector<std::uint8_t> jpeg = file_bytes(images / "jpeg/good/testorig.jpg");
+    for (std::size_t at = 0; at + 8 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC0) {  // the frame header: height, then width
+            put_big_endian(jpeg, at + 5, 30000, 2);
+            put_big_endian(jpeg, at + 7, 30000, 2);
+        }
+    }
+    std::vector<std::uint8_t> icon = file_bytes(images / "ico/png-entries.ico");
+    for (std::size_t at = 0; at + 21 < icon.size(); ++at) {
+        if (std::memcmp(&icon[at], "IHDR", 4) != 0) continue;
+        put_big_endian(icon, at + 4, 30000, 4);
+        put_big_endian(icon, at + 8, 30000, 4);
+        put_big_endian(icon, at + 17, static_cast<std::uint32_t>(crc32(0, &icon[at], 17)), 4);
+    }
+    const std::pair<const char*, const std::vector<std::uint8_t>*> cases[] = {
+        {"huge.bmp", &rle}, {"huge.jpg", &jpeg}, {"huge.ico", &icon}};
+    for (const auto& [name, bytes] : cases) {
+        const fs::path path = scratch_folder() / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        EXPECT_EQ(image_load(0, path.string()), 0u) << name;
     }
 }
 
