@@ -128,7 +128,18 @@ void draw_circle(int x, int y, int radius, Colour colour) {
 void draw_circle(int x, int y, int radius) { draw_circle(x, y, radius, drawing().front); }
 
 void draw_ellipse(int x, int y, int radius_x, int radius_y, Colour colour) {
-    if (open()) draw_ellipse_shape(x, y, radius_x, radius_y, colour);
+    if (!open()) return;
+    // A single-state ellipse is the one its bounding box gives, (x - rx, y -
+    // ry) to (x + rx, y + ry) with the right and bottom edge left out: it
+    // starts a pixel further left and up than a circle of the same radius.
+    if (drawing_variant() == DrawingVariant::single_state) {
+        radius_x = std::abs(radius_x);
+        radius_y = std::abs(radius_y);
+        if (radius_x == 0 || radius_y == 0) return;
+        draw_shape(Ellipse(x - radius_x, y - radius_y, x + radius_x - 1, y + radius_y - 1), colour);
+        return;
+    }
+    draw_ellipse_shape(x, y, radius_x, radius_y, colour);
 }
 
 void draw_ellipse(int x, int y, int radius_x, int radius_y) { draw_ellipse(x, y, radius_x, radius_y, drawing().front); }
