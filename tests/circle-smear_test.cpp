@@ -162,6 +162,27 @@ TEST(CircleSmear, TheRightButtonIsSeenOnlyAfterTheSmear) {
     // Pressed early and held: the smear still runs all its 637 columns.
     expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_CAPTURE_FLIPS", "637,638"),
                         {"at flip 5 mouse down 2\n", 637, "end"});
+    // Pressed and let go during the smear: the first examination after it finds
+    // the button up, so the picture stays until the next press.
+    const RunResult clicked = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_MS", "20000").with_script(
+                                                                "at flip 5 mouse down 2\nat flip 6 mouse up 2\n"));
+    ASSERT_EQ(clicked.exit_code, 0) << clicked.describe();
+    EXPECT_EQ(exit_reason(clicked), "endless wait") << clicked.describe();
+}
+
+TEST(CircleSmear, ActionsThatCanNeverComeDueEndTheRunAsAnEndlessWait) {
+    // Once the smear is done nothing moves the clock or flips: a later flip or
+    // time never comes, whatever the time limit.
+    for (const char* script : {"# after the smear\nat flip 700 mouse down 2\n", "# after the smear\nat ms 10700 mouse down 2\n"}) {
+        const RunResult run =
+            run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_MS", "20000").with_script(script));
+        ASSERT_EQ(run.exit_code, 0) << run.describe();
+        EXPECT_EQ(exit_reason(run), "endless wait") << run.describe();
+        const LogEntry* left = run.first_event("script_left");
+        ASSERT_NE(left, nullptr) << run.describe();
+        EXPECT_EQ(left->text("lines"), "2");
+        EXPECT_NE(run.error_text.find("line 2 can never come due"), std::string::npos) << run.error_text;
+    }
 }
 
 TEST(CircleSmear, WithoutItsScreenOrMouseItEndsBeforeDrawing) {

@@ -94,6 +94,24 @@ TEST(CircleTunnel, TheFirstFrameFollowsTheTickCount) {
     expect_screen(run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FLIPS", "1")), width, height, false);
 }
 
+TEST(CircleTunnel, ItsFlipsComeOneARefreshAndTheTunnelMoves) {
+    // The scan-line wait shows one frame a refresh, 14 ms into it (line 645 of
+    // 768): flip 600 at 599 refreshes and 14 ms, 9997 ms. Each frame is drawn
+    // at the tick count of the flip before: frame 3 at 30 ms, frame 600 at 9980.
+    RunResult run = run_program(TINYDESK_PROGRAM,
+                                Settings().set("TINYDESK_FLIPS", "600").set("TINYDESK_CAPTURE_FLIPS", "3,600"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(exit_reason(run), "flip limit");
+    ASSERT_NE(run.first_event("exit"), nullptr);
+    EXPECT_EQ(run.first_event("exit")->number("ms"), 9997);
+    expect_same_picture(run, read_png(run.flip_capture(3)), expected_frame(30), "flip-3");
+    expect_same_picture(run, read_png(run.flip_capture(600)), expected_frame(9980), "flip-600");
+    // A time limit ends it.
+    RunResult limited = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_MS", "5000"));
+    ASSERT_EQ(limited.exit_code, 0) << limited.describe();
+    EXPECT_EQ(exit_reason(limited), "time limit");
+}
+
 TEST(CircleTunnel, AReleasedCharacterKeyEndsItButReturnBackspaceAndShiftDoNot) {
     expect_scripted_ends(TINYDESK_PROGRAM, 6,
                          {

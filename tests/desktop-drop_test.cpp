@@ -3,10 +3,6 @@
 // end by itself; Escape; odd-sized and portrait desktops.
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cmath>
-#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -18,10 +14,6 @@
 using namespace tinydesk_test;
 
 namespace {
-// The headless desktop's own picture: red and green count across and down,
-// blue tells the 256 x 256 tile.
-Colour test_pattern(int x, int y) { return (x & 255) | (y & 255) << 8 | (((x / 256 + 4 * (y / 256)) * 16) & 255) << 16; }
-
 struct Quad {
     int x, y, width, height;
 };
@@ -45,22 +37,10 @@ int last_frame(int H) {
     return 32 + n;
 }
 
-// The frame as it should look: the quad over black, each pixel showing the
-// desktop's pixel under its centre.
-Picture expected_frame(const Quad& quad, int W, int H, const std::function<Colour(int, int)>& desktop) {
-    Picture picture = make_picture(W, H, 0);
-    for (int j = 0; j < quad.height; ++j) {
-        const int sy = static_cast<int>(std::floor((j + 0.5) * H / quad.height));
-        for (int i = 0; i < quad.width; ++i) {
-            const int sx = static_cast<int>(std::floor((i + 0.5) * W / quad.width));
-            picture.set(quad.x + i, quad.y + j, desktop(sx, sy));
-        }
-    }
-    return picture;
-}
-
-void expect_frame(const RunResult& run, int k, int W, int H, const std::function<Colour(int, int)>& desktop = test_pattern) {
-    expect_same_picture(run, read_png(run.flip_capture(k)), expected_frame(frame_quad(k, W, H), W, H, desktop),
+void expect_frame(const RunResult& run, int k, int W, int H, const std::function<Colour(int, int)>& desktop = desktop_test_pattern) {
+    const Quad quad = frame_quad(k, W, H);
+    expect_same_picture(run, read_png(run.flip_capture(k)),
+                        zoomed_over_black(desktop, W, H, W, H, quad.x, quad.y, quad.width, quad.height),
                         "frame-" + std::to_string(k));
 }
 }  // namespace
@@ -83,8 +63,8 @@ TEST(DesktopDrop, OnA1024x768DesktopThePictureGrowsRestsShakesFallsAndEnds) {
 
     // 32 x 24 at (496, 372), every pixel the desktop's pixel (32 i + 16, 32 j + 16).
     const Picture first = read_png(run.flip_capture(1));
-    EXPECT_EQ(first.at(496, 372), test_pattern(16, 16));
-    EXPECT_EQ(first.at(527, 395), test_pattern(1008, 752));
+    EXPECT_EQ(first.at(496, 372), desktop_test_pattern(16, 16));
+    EXPECT_EQ(first.at(527, 395), desktop_test_pattern(1008, 752));
     EXPECT_EQ(first.at(495, 372), 0);
     EXPECT_EQ(first.at(528, 395), 0);
     for (int k : {1, 2, 16, 30, 31, 32, 33, 34, 35, 175, 176}) expect_frame(run, k, 1024, 768);
@@ -113,26 +93,17 @@ TEST(DesktopDrop, OnAnOddSizedDesktopTheHalvesTruncate) {
 TEST(DesktopDrop, OnAPortraitDesktopTheFallEndsByTheHeightAlone) {
     // A desktop picture of its own, so that what is shown is the desktop's and no pattern of the runtime's.
     constexpr int W = 200, H = 320;
-    Picture desktop = make_picture(W, H, 0);
-    std::uint32_t state = 12345;
-    for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x) {
-            state = state * 1664525u + 1013904223u;
-            desktop.set(x, y, static_cast<Colour>(state >> 8 & 0xFFFFFF));
-        }
-    const std::filesystem::path image =
-        std::filesystem::temp_directory_path() / ("desktop-drop-test-" + std::to_string(getpid()) + ".png");
-    ASSERT_TRUE(write_png(image, desktop));
+    const Picture desktop = scattered_picture(W, H);
+    const TemporaryPng image("desktop-drop-test", desktop);
     const int last = last_frame(H);
     EXPECT_EQ(frame_quad(last, W, H).y, 316);
     const RunResult run = expect_scripted_end(TINYDESK_PROGRAM,
                                               Settings()
                                                   .set("TINYDESK_DESKTOP", "200x320x32")
-                                                  .set("TINYDESK_DESKTOP_IMAGE", image.string())
+                                                  .set("TINYDESK_DESKTOP_IMAGE", image.path())
                                                   .set("TINYDESK_FLIPS", "1000")
                                                   .set("TINYDESK_CAPTURE_FLIPS", flip_list(std::vector{1, 31, last, last + 1})),
                                               {"", last, "end"});
-    std::filesystem::remove(image);
     auto pixel = [&](int x, int y) { return desktop.at(x, y); };
     for (int k : {1, 31, last}) expect_frame(run, k, W, H, pixel);
 }

@@ -144,14 +144,18 @@ close_and_expect_exit() {
   expect_exit "$name" 1
 }
 
-# Types a key as the keyboard does (XTEST), into a window given focus first or
+# Presses a key as the keyboard does (XTEST), into a window given focus first or
 # else into the focused window. Sent to a named window instead (xdotool key
 # --window), a key that ends the program can stay down in the X server when the
 # window goes before the release is sent, and the next program finds it held.
 press() {
   local id=$1 key=$2
   if [ -n "$id" ]; then timeout 5 xdotool windowfocus --sync "$id" 2>/dev/null || true; fi
-  xdotool key "$key"
+  # Held as a hand holds it: a press that begins and ends between two of the
+  # program's examinations is not seen.
+  xdotool keydown "$key"
+  sleep 0.15
+  xdotool keyup "$key"
 }
 
 # Types a key and expects the program to end with exit code 0.

@@ -106,6 +106,9 @@ TEST(MeltingDiscs, TheRightButtonEndsItBeforeTheHalfMeltedPassIsShown) {
                                                          .with_script("at flip 1 mouse down 1\nat flip 1 mouse down 3\n"));
     ASSERT_EQ(others.exit_code, 0) << others.describe();
     EXPECT_EQ(exit_reason(others), "flip limit");
+
+    // A right click that begins and ends between two examinations is missed.
+    expect_scripted_ends(TINYDESK_PROGRAM, 4, {{"at flip 1 mouse down 2\nat flip 1 mouse up 2\n", 4, "flip limit"}});
 }
 
 TEST(MeltingDiscs, WithoutItsScreenOrMouseItEndsBeforeDrawing) {

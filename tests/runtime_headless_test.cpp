@@ -101,6 +101,18 @@ tinydesk_test::Colour colour_at(const PixelBuffer& picture, int x, int y) {
     return pixel[2] | pixel[1] << 8 | pixel[0] << 16;
 }
 
+// A 66-byte PNG file whose header declares 30000 x 30000 pixels.
+std::string huge_png_header() {
+    static const unsigned char bytes[] = {
+        0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48, 0x44, 0x52,
+        0x00, 0x00, 0x75, 0x30, 0x00, 0x00, 0x75, 0x30, 0x08, 0x02, 0x00, 0x00, 0x00, 0xE9, 0x45, 0x6F,
+        0xED, 0x00, 0x00, 0x00, 0x09, 0x49, 0x44, 0x41, 0x54, 0x78, 0x9C, 0x63, 0x00, 0x00, 0x00, 0x01,
+        0x00, 0x01, 0x5E, 0xFF, 0x7D, 0xF9, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42,
+        0x60, 0x82,
+    };
+    return std::string(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
 // ---- numbers and scripts ----
 
 TEST(HeadlessScript, ReadsNumbers) {
@@ -109,6 +121,9 @@ TEST(HeadlessScript, ReadsNumbers) {
         {"-0x10", -16}, {"007", 7},           {"", std::nullopt},   {"-", std::nullopt},  {"0x", std::nullopt},
         {"12a", std::nullopt}, {" 1", std::nullopt}, {"1.5", std::nullopt}, {"+1", std::nullopt},
         {"99999999999999999999", std::nullopt},
+        // Past 2^64 a number is refused, never wrapped round: 2^64 + 1 is not 1.
+        {"18446744073709551617", std::nullopt}, {"0x10000000000000001", std::nullopt},
+        {"9223372036854775807", 9223372036854775807}, {"9223372036854775808", std::nullopt},
     };
     for (const auto& [text, expected] : cases) EXPECT_EQ(parse_number(text), expected) << "'" << text << "'";
 }
@@ -159,6 +174,17 @@ TEST(HeadlessScript, ReadsEachAction) {
         EXPECT_EQ(action.has_second, c.has_second);
         EXPECT_EQ(action.text, c.text);
     }
+}
+
+TEST(HeadlessScript, MessagesShowControlBytesAndCutLongWordsShort) {
+    Script script;
+    std::string error;
+    EXPECT_FALSE(parse_script(std::string("at ms 5 key down 3\0zz", 21), script, error));
+    EXPECT_EQ(error, "line 1: '3\\x00zz' is not a number (a scan code)");
+    const std::string long_number(10'000'000, '9');
+    EXPECT_FALSE(parse_script("at ms " + long_number + " close", script, error));
+    EXPECT_EQ(error, "line 1: '" + long_number.substr(0, 200) +
+                         "' (10000000 characters, cut short) is not a number (a time in ms)");
 }
 
 TEST(HeadlessScript, SkipsCommentsAndBlankLinesButCountsThem) {
@@ -319,7 +345,18 @@ TEST(HeadlessSettings, NamesTheBadVariable) {
         {"TINYDESK_FAIL", "window,,mouse"},
         {"TINYDESK_FAIL", "Window"},
         {"TINYDESK_SCRIPT", (folder / "missing.txt").string()},
+        // Numbers of 2^64 and above are refused, never wrapped round to small ones.
+        {"TINYDESK_FLIPS", "18446744073709551617"},
+        {"TINYDESK_CLOCK", "18446744073709551616"},
+        {"TINYDESK_MS", "0x10000000000000001"},
+        {"TINYDESK_SEED", "18446744073709551617"},
+        {"TINYDESK_DESKTOP", "18446744073709552640x768x32"},
+        // A script must be a plain file of at most 1 MiB.
+        {"TINYDESK_SCRIPT", folder.path().string()},
+        {"TINYDESK_SCRIPT", "/dev/zero"},
+        {"TINYDESK_SCRIPT", (folder / "huge.txt").string()},
     };
+    write_file(folder / "huge.txt", std::string(largest_script_bytes + 1, '\n'));
     for (const auto& [name, value] : cases) {
         const std::map<std::string, std::string> variables = {{name, value}};
         HeadlessSettings settings;
@@ -332,6 +369,22 @@ TEST(HeadlessSettings, NamesTheBadVariable) {
     std::string error;
     EXPECT_FALSE(read_headless_settings(environment_of(script), settings, error));
     EXPECT_EQ(error, "TINYDESK_SCRIPT line 2: unknown action 'jump'");
+
+    // Which limit was hit, and what the file is.
+    const std::pair<std::string, std::string> said[] = {
+        {folder.path().string(), "it is a folder, not a file"},
+        {"/dev/zero", "it is not a regular file"},
+        {(folder / "huge.txt").string(), "is larger than the limit of 1048576 bytes"},
+    };
+    for (const auto& [path, words] : said) {
+        HeadlessSettings read;
+        EXPECT_FALSE(read_headless_settings(environment_of({{"TINYDESK_SCRIPT", path}}), read, error));
+        EXPECT_NE(error.find(words), std::string::npos) << error;
+    }
+    write_file(folder / "just-right.txt", std::string(largest_script_bytes, '\n'));
+    EXPECT_TRUE(read_headless_settings(environment_of({{"TINYDESK_SCRIPT", (folder / "just-right.txt").string()}}),
+                                       settings, error))
+        << error;
 }
 
 // ---- the order actions come due ----
@@ -760,6 +813,37 @@ TEST(HeadlessEndingDeathTest, TheFlipThatReachesTheLimitIsCapturedAndItsActionsA
     EXPECT_FALSE(fs::exists(folder / "flip-000003.png"));
 }
 
+TEST(HeadlessEndingDeathTest, AnOutputThatFailsDuringTheRunEndsItWithExitCode3) {
+    TempFolder folder;
+    // The log: its write fails at the first line after the start.
+    EXPECT_EXIT(
+        {
+            use_only({{"TINYDESK_BACKEND", "headless"}});
+            ProgramStart();
+            journal_open("/dev/full");
+            journal("window_open", {{"number", 0}});
+            std::exit(5);
+        },
+        testing::ExitedWithCode(3), "^tinydesk: TINYDESK_LOG: cannot write '/dev/full': No space left on device\n$");
+    // A capture: its folder goes away during the run.
+    const fs::path capture = folder / "capture";
+    EXPECT_EXIT(
+        {
+            use_only({{"TINYDESK_BACKEND", "headless"},
+                      {"TINYDESK_CAPTURE", capture.string()},
+                      {"TINYDESK_CAPTURE_FLIPS", "all"},
+                      {"TINYDESK_LOG", (folder / "log.jsonl").string()}});
+            ProgramStart();
+            fs::remove_all(capture);
+            backend().flipped(picture_of(4, 4, 4));
+            std::exit(5);
+        },
+        testing::ExitedWithCode(3), "^tinydesk: TINYDESK_CAPTURE: cannot write '.*flip-000001.png'\n$");
+    const tinydesk_test::LogEntry entry = last_log_entry(folder / "log.jsonl");
+    EXPECT_EQ(entry.text("reason"), "output failed");
+    EXPECT_EQ(entry.number("code"), 3);
+}
+
 TEST(HeadlessEndingDeathTest, BadSettingsStopTheRunBeforeTheProgramStarts) {
     TempFolder folder;
     write_file(folder / "bad.txt", "at flip 1 key tap 57\n\nat ms 3 key down 999\n");
@@ -774,7 +858,16 @@ TEST(HeadlessEndingDeathTest, BadSettingsStopTheRunBeforeTheProgramStarts) {
         {{"TINYDESK_DESKTOP_IMAGE", (folder / "not-a-picture.png").string()},
          "^tinydesk: TINYDESK_DESKTOP_IMAGE: cannot read"},
         {{"TINYDESK_DESKTOP_IMAGE", (folder / "missing.png").string()}, "^tinydesk: TINYDESK_DESKTOP_IMAGE: cannot read"},
+        // Output that would be lost is refused before the program starts.
+        {{"TINYDESK_LOG", "/dev/full"}, "^tinydesk: TINYDESK_LOG: cannot write '/dev/full': No space left on device\n$"},
+        {{"TINYDESK_CAPTURE", "/proc"}, "^tinydesk: TINYDESK_CAPTURE: cannot write in '/proc'"},
+        // A picture refused by its declared size, before anything is allocated for it.
+        {{"TINYDESK_DESKTOP_IMAGE", (folder / "huge.png").string()},
+         "^tinydesk: TINYDESK_DESKTOP_IMAGE: cannot read '.*huge.png': its declared size 30000 x 30000 is over the "
+         "limit of 16384 pixels a side and 67108864 pixels in all\n$"},
+        {{"TINYDESK_DESKTOP_IMAGE", folder.path().string()}, "it is a folder, not a file"},
     };
+    write_file(folder / "huge.png", huge_png_header());
     for (const auto& [variable, message] : cases) {
         EXPECT_EXIT(
             {

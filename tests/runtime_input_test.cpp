@@ -31,19 +31,32 @@ protected:
 };
 }  // namespace
 
-TEST_F(InputTest, AKeyTappedBetweenExaminationsIsSeenDownThenReleased) {
+TEST_F(InputTest, AKeyPressedAndLetGoBetweenExaminationsIsMissedButTypes) {
     input_key(scancode::a, true);
     input_key(scancode::a, false);
     keyboard_examine();
-    EXPECT_EQ(keyboard_is_down(scancode::a), 128);
-    EXPECT_EQ(keyboard_was_released(scancode::a), 0);
-    keyboard_examine();
     EXPECT_EQ(keyboard_is_down(scancode::a), 0);
-    EXPECT_EQ(keyboard_was_released(scancode::a), 1);
+    EXPECT_EQ(keyboard_was_released(scancode::a), 0);
     keyboard_examine();
     EXPECT_EQ(keyboard_was_released(scancode::a), 0);
     EXPECT_EQ(keyboard_read_chars(), "a");
     EXPECT_EQ(keyboard_read_chars(), "");
+}
+
+TEST_F(InputTest, AScriptedTapIsSeenDownThenReleased) {
+    input_key_tap(scancode::a);
+    keyboard_examine();
+    EXPECT_EQ(keyboard_is_down(scancode::a), 128);
+    EXPECT_EQ(keyboard_was_released(scancode::a), 0);
+    EXPECT_EQ(keyboard_read_chars(), "");
+    keyboard_examine();
+    EXPECT_EQ(keyboard_is_down(scancode::a), 0);
+    EXPECT_EQ(keyboard_was_released(scancode::a), 1);
+    EXPECT_EQ(keyboard_read_chars(), "a");
+    // GetAsyncKeyState sees a tap pressed and, once it has answered, let go.
+    input_key_tap(scancode::escape);
+    EXPECT_EQ(static_cast<unsigned short>(win32::GetAsyncKeyState(vk::escape)), 0x8001u);
+    EXPECT_EQ(win32::GetAsyncKeyState(vk::escape), 0);
 }
 
 TEST_F(InputTest, AHeldKeyStaysDownAndTypesNothingUntilReleased) {
@@ -108,13 +121,39 @@ TEST_F(InputTest, GetAsyncKeyStateAnswersPressedSinceTheLastQueryAndHeld) {
     input_key(scancode::escape, false);
 }
 
-TEST_F(InputTest, AClickBetweenExaminationsIsSeenByTheNext) {
+TEST_F(InputTest, AButtonTestAnswersTheStateAtTheLastExamination) {
+    // A click between two examinations is missed.
     input_mouse_button(button::right, true);
     input_mouse_button(button::right, false);
+    mouse_examine();
+    EXPECT_EQ(mouse_is_pressed(button::right), 0);
+    // Held at the examination: pressed until an examination finds it up.
+    input_mouse_button(button::right, true);
     EXPECT_EQ(mouse_is_pressed(button::right), 0);  // not examined yet
     mouse_examine();
     EXPECT_NE(mouse_is_pressed(button::right), 0);
     EXPECT_EQ(mouse_is_pressed(button::left), 0);
+    input_mouse_button(button::right, false);
+    EXPECT_NE(mouse_is_pressed(button::right), 0);  // still the last examination's answer
     mouse_examine();
     EXPECT_EQ(mouse_is_pressed(button::right), 0);
+}
+
+TEST_F(InputTest, AKeyTestAnswersTheStateAtTheLastExamination) {
+    input_key(scancode::space, true);
+    keyboard_examine();
+    input_key(scancode::space, false);
+    EXPECT_EQ(keyboard_is_down(scancode::space), 128);
+    keyboard_examine();
+    EXPECT_EQ(keyboard_is_down(scancode::space), 0);
+    // Let go and pressed again between two examinations: down at both.
+    input_key(scancode::space, true);
+    keyboard_examine();
+    input_key(scancode::space, false);
+    input_key(scancode::space, true);
+    keyboard_examine();
+    EXPECT_EQ(keyboard_is_down(scancode::space), 128);
+    EXPECT_EQ(keyboard_was_released(scancode::space), 0);
+    EXPECT_EQ(keyboard_read_chars(), "  ");  // two releases
+    input_key(scancode::space, false);
 }

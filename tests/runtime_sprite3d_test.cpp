@@ -1,6 +1,8 @@
 // The 3D-sprite facility's rules: a zoomed quad sampled nearest-neighbour,
 // clipped to the back buffer, opaque at alpha 255 and blended below it, and
-// nothing done for missing objects or outside a begin and end.
+// nothing done for missing objects or outside a begin and end; a quad on four
+// free corners covering the pixels whose centres it holds, each showing the
+// texel under its centre, affine at equal depths and in perspective otherwise.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -188,4 +190,98 @@ TEST_F(Sprite3DTest, MissingObjectsAndQuadsOutsideAFrameDrawNothing) {
     sprite_create(0, 0, 0, sprite_texture);
     show(0, 0, 0);
     EXPECT_EQ(back_buffer(), untouched);
+}
+
+namespace {
+void transform(int number, const float (&corners)[4][3]) {
+    sprite3d_transform(number, corners[0][0], corners[0][1], corners[0][2], corners[1][0], corners[1][1], corners[1][2],
+                       corners[2][0], corners[2][1], corners[2][2], corners[3][0], corners[3][1], corners[3][2]);
+}
+}  // namespace
+
+TEST_F(Sprite3DTest, FreeCornersOnARectangleShowWhatTheZoomShows) {
+    // The zoom samples by integers, the free corners through the triangles:
+    // the pixel-centre rule is the same, so are the pictures.
+    struct Case {
+        int x, y, width, height;
+    } cases[] = {{0, 0, 4, 2}, {10, 10, 8, 4}, {3, 5, 7, 5}, {20, 20, 3, 3}, {-3, -2, 8, 4}, {60, 46, 8, 4},
+                 {-64, -48, 192, 144}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.width << "x" << c.height << " at " << c.x << "," << c.y);
+        screen_clear(background);
+        const float w = static_cast<float>(c.width), h = static_cast<float>(c.height);
+        transform(0, {{0, 0, 1}, {w, 0, 1}, {w, h, 1}, {0, h, 1}});
+        show(0, c.x, c.y);
+        EXPECT_EQ(back_buffer(), expected_quad(c.x, c.y, c.width, c.height));
+    }
+}
+
+TEST_F(Sprite3DTest, AParallelogramIsMappedAffinelyAndEachPixelDrawnOnce) {
+    // The 4 x 2 texture on (10, 10), (18, 10), (14, 14), (6, 14): row r's
+    // centres run from 19.5 - r on the left edge (kept) to 27.5 - r on the
+    // right edge (left out), so it covers the 8 pixels 19 - r to 26 - r, and
+    // pixel c of it shows texel ((c - 19 + r) / 2, (r - 10) / 2). The
+    // diagonal from (10, 10) to (14, 14) runs through the centres of (10, 10)
+    // to (13, 13): at half alpha they are blended once like the rest.
+    for (int alpha : {255, 128}) {
+        SCOPED_TRACE(::testing::Message() << "alpha " << alpha);
+        screen_clear(background);
+        transform(0, {{10, 10, 1}, {18, 10, 1}, {14, 14, 1}, {6, 14, 1}});
+        show(0, 0, 0, alpha);
+        const std::vector<Colour> shown = back_buffer();
+        for (int y = 0; y < screen_height; ++y) {
+            for (int x = 0; x < screen_width; ++x) {
+                Colour expected = background;
+                if (y >= 10 && y <= 13 && x >= 19 - y && x <= 26 - y) {
+                    const Colour texel = texture_colour((x - 19 + y) / 2, (y - 10) / 2);
+                    auto mix = [&](int source, int destination) {
+                        return static_cast<int>(std::lround(destination + (source - destination) * alpha / 255.0));
+                    };
+                    expected = draw_rgb(mix(red(texel), red(background)), mix(green(texel), green(background)),
+                                        mix(blue(texel), blue(background)));
+                }
+                ASSERT_EQ(shown[static_cast<std::size_t>(y * screen_width + x)], expected) << "pixel " << x << "," << y;
+            }
+        }
+    }
+}
+
+TEST_F(Sprite3DTest, DepthsBendTheMappingInPerspective) {
+    // An 8 x 1 quad whose right side lies three times as far: at centre s of
+    // the way across, u = (s / 3) / (1 - s + s / 3), so the eight pixels show
+    // texels 0, 0, 0, 0, 1, 1, 2, 3 instead of the affine 0, 0, 1, 1, 2, 2, 3, 3.
+    transform(0, {{0, 0, 1}, {8, 0, 3}, {8, 1, 3}, {0, 1, 1}});
+    show(0, 0, 0);
+    const std::vector<Colour> shown = back_buffer();
+    const int texels[8] = {0, 0, 0, 0, 1, 1, 2, 3};
+    for (int x = 0; x < 8; ++x) EXPECT_EQ(shown[static_cast<std::size_t>(x)], texture_colour(texels[x], 0)) << x;
+    EXPECT_EQ(shown[8], background);
+    EXPECT_EQ(shown[screen_width], background);
+}
+
+TEST_F(Sprite3DTest, CornersThatCannotBePlacedDrawNothingAndTheZoomMakesARectangleAgain) {
+    const std::vector<Colour> untouched = expected_quad(0, 0, 0, 0);
+    const float nan = std::nanf("");
+    const float huge = 1e30f;
+    const float cases[][4][3] = {
+        {{0, 0, 1}, {8, 0, 1}, {8, nan, 1}, {0, 4, 1}},  // not a number
+        {{0, 0, 1}, {8, 0, 0}, {8, 4, 1}, {0, 4, 1}},    // no depth
+        {{0, 0, 1}, {8, 0, -1}, {8, 4, 1}, {0, 4, 1}},   // behind the viewer
+        {{0, 0, 1}, {8, 0, 1}, {8, 0, 1}, {0, 0, 1}},    // no area
+        {{-huge, -huge, 1}, {-huge + 1, -huge, 1}, {-huge + 1, -huge + 1, 1}, {-huge, -huge + 1, 1}},  // far off
+    };
+    for (const auto& corners : cases) {
+        transform(0, corners);
+        show(0, 0, 0);
+        EXPECT_EQ(back_buffer(), untouched);
+    }
+    // Corners far beyond every edge cover the whole screen without trouble:
+    // the screen lies at the texture's very middle, texel (2, 1).
+    transform(0, {{-huge, -huge, 1}, {huge, -huge, 1}, {huge, huge, 1}, {-huge, huge, 1}});
+    show(0, 0, 0);
+    EXPECT_EQ(back_buffer(), std::vector<Colour>(screen_width * screen_height, texture_colour(2, 1)));
+    sprite3d_zoom(0, 8, 4);
+    screen_clear(background);
+    show(0, 2, 2);
+    EXPECT_EQ(back_buffer(), expected_quad(2, 2, 8, 4));
 }

@@ -188,6 +188,16 @@ TEST(SierpinskiWindow, AClosedWindowEndsItAtTheFirstColumn) {
     expect_same_picture(run, read_png(run.final_capture()), make_picture(800, 600, 0), "closed-at-once");
 }
 
+TEST(SierpinskiWindow, ATimedActionNeverComesDueAndTheRunEndsAsAnEndlessWait) {
+    // It never waits: its clock stands still, so a close at 100 ms never comes.
+    RunResult run = run_program(TINYDESK_PROGRAM, bounded().set("TINYDESK_MS", "1000").with_script("at ms 100 close\n"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(exit_reason(run), "endless wait");
+    const LogEntry* left = run.first_event("script_left");
+    ASSERT_NE(left, nullptr) << run.describe();
+    EXPECT_EQ(left->text("lines"), "1");
+}
+
 // Without its window a pass would take no event and never end: the run ends at once.
 TEST(SierpinskiWindow, WithoutItsWindowItEndsAtOnce) {
     expect_ends_before_its_loop_without(TINYDESK_PROGRAM, {"window"});

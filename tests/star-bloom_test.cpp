@@ -207,6 +207,8 @@ TEST(StarBloom, EscapeEndsItAfterTheNextFramesFlipAndDelay) {
     ASSERT_EQ(cut.exit_code, 0) << cut.describe();
     EXPECT_EQ(exit_reason(cut), "time limit");
     EXPECT_TRUE(std::filesystem::exists(cut.flip_capture(6)));
+    // Escape pressed and let go between two examinations is missed.
+    expect_scripted_ends(TINYDESK_PROGRAM, 10, {{"at flip 5 key down 1\nat flip 5 key up 1\n", 10, "flip limit"}});
 }
 
 TEST(StarBloom, WithoutItsScreenOrKeyboardItEndsBeforeTheLoop) {

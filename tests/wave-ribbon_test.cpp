@@ -144,8 +144,8 @@ TEST(WaveRibbon, OnlyTheRightButtonEndsItAfterAFlip) {
                          {
                              // Pressed after flip 3: seen by frame 4's examination, tested after its flip.
                              {"at flip 3 mouse down 2\n", 4, "end"},
-                             // A click between two examinations still counts.
-                             {"at flip 2 mouse down 2\nat flip 2 mouse up 2\n", 3, "end"},
+                             // A click that begins and ends between two examinations is missed.
+                             {"at flip 2 mouse down 2\nat flip 2 mouse up 2\n", 6, "flip limit"},
                              // The close box, the left button and resizing do nothing.
                              {"at flip 1 close\nat flip 2 mouse down 1\nat flip 3 resize 640 480\n", 6, "flip limit"},
                          });

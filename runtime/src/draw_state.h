@@ -18,7 +18,7 @@ struct DrawingState {
     Colour front = 0;
     Colour text_background = 0xFFFFFF;
     int mode = 0;
-    int font = -1;  // -1: the system font
+    Handle font = 0;  // 0: the system font
 };
 
 DrawingState& drawing();

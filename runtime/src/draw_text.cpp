@@ -83,6 +83,11 @@ void draw_put_text(int x, int y, const Text& text, Colour front, Colour backgrou
     put_text_in(*font, x, y, text, front, background, !(drawing().mode & draw_mode_transparent));
 }
 
+void draw_set_font(Handle font) {
+    if (!open()) return;
+    drawing().font = font;
+}
+
 int draw_measure_text(const Text& text) {
     if (!open()) return 0;
     Font* font = font_for_drawing(drawing().font);

@@ -1,8 +1,13 @@
 #include "font.h"
 
+#include <map>
+
 #include <fontconfig/fontconfig.h>
 #include <ft2build.h>
 #include FT_FREETYPE_H
+
+#include "ending.h"
+#include "tinydesk/font.h"
 
 namespace tinydesk {
 
@@ -42,7 +47,7 @@ std::uint32_t code_point_of_byte(unsigned char byte) {
     return byte;
 }
 
-std::unique_ptr<Font> Font::open(const std::string& path, int index, int pixel_height) {
+std::unique_ptr<Font> Font::open(const std::string& path, int index, int pixel_height, bool slanted) {
     FT_Library shared = library();
     if (shared == nullptr || path.empty() || pixel_height <= 0) return nullptr;
     FT_Face face = nullptr;
@@ -50,6 +55,11 @@ std::unique_ptr<Font> Font::open(const std::string& path, int index, int pixel_h
     if (FT_Set_Pixel_Sizes(face, 0, static_cast<FT_UInt>(pixel_height)) != 0) {
         FT_Done_Face(face);
         return nullptr;
+    }
+    if (slanted) {
+        // The lean FreeType gives its own synthetic obliques: x += y * 0.2.
+        FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+        FT_Set_Transform(face, &shear, nullptr);
     }
     std::unique_ptr<Font> font(new Font(face));
     font->ascender_ = ceil_pixels(face->size->metrics.ascender);
@@ -121,6 +131,8 @@ FontFile find_font_file(const std::string& family, bool bold, bool italic) {
         if (FcPatternGetString(match, FC_FILE, 0, &file) == FcResultMatch && file != nullptr) {
             found.path = reinterpret_cast<const char*>(file);
             if (FcPatternGetInteger(match, FC_INDEX, 0, &index) == FcResultMatch) found.index = index;
+            int slant = FC_SLANT_ROMAN;
+            if (FcPatternGetInteger(match, FC_SLANT, 0, &slant) == FcResultMatch) found.italic = slant != FC_SLANT_ROMAN;
         }
         FcPatternDestroy(match);
     }
@@ -141,9 +153,46 @@ Font* system_font() {
     return font.get();
 }
 
-Font* font_for_drawing(int font) {
-    (void)font;
+namespace {
+// The numbered fonts of the font facility, and the handles they answer.
+struct LoadedFont {
+    Handle handle = 0;
+    std::unique_ptr<Font> face;
+};
+std::map<int, LoadedFont> fonts;
+Handle next_handle = 0x70000;
+
+void free_font(int number) { fonts.erase(number); }
+}  // namespace
+
+Handle font_load(int number, const Text& face, int points, int flags) {
+    free_font(number);
+    if (points < 1 || points > 10000) return 0;
+    const bool bold = (flags & font_bold) != 0;
+    const bool italic = (flags & font_italic) != 0;
+    const FontFile file = find_font_file(face, bold, italic);
+    std::unique_ptr<Font> opened = Font::open(file.path, file.index, font_pixels_for_points(points), italic && !file.italic);
+    if (!opened) return 0;
+    LoadedFont& loaded = fonts[number];
+    loaded.handle = next_handle++;
+    loaded.face = std::move(opened);
+    return loaded.handle;
+}
+
+Handle font_get_handle(int number) {
+    auto found = fonts.find(number);
+    return found == fonts.end() ? 0 : found->second.handle;
+}
+
+Font* font_for_drawing(Handle font) {
+    if (font != 0) {
+        for (auto& [number, loaded] : fonts) {
+            if (loaded.handle == font) return loaded.face.get();
+        }
+    }
     return system_font();
 }
+
+void release_fonts() { fonts.clear(); }
 
 }  // namespace tinydesk

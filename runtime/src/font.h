@@ -28,7 +28,9 @@ class Font {
 public:
     // Opens face `index` of a font file at a height in pixels; nullptr when
     // the file cannot be read as a scalable or fixed face of that size.
-    static std::unique_ptr<Font> open(const std::string& path, int index, int pixel_height);
+    // `slanted` leans an upright face's glyphs to the right, for an italic
+    // style the family does not have.
+    static std::unique_ptr<Font> open(const std::string& path, int index, int pixel_height, bool slanted = false);
     ~Font();
     Font(const Font&) = delete;
     Font& operator=(const Font&) = delete;
@@ -59,6 +61,7 @@ std::uint32_t code_point_of_byte(unsigned char byte);
 struct FontFile {
     std::string path;
     int index = 0;
+    bool italic = false;  // the face found is itself italic or oblique
 };
 FontFile find_font_file(const std::string& family, bool bold, bool italic);
 
@@ -69,9 +72,9 @@ Font* system_font();
 constexpr const char* system_font_family = "DejaVu Sans";
 constexpr int system_font_pixels = 13;
 
-// The font a drawing writes with: -1 is the system font. Other fonts are not
-// loaded by number yet, so they too answer the system font.
-Font* font_for_drawing(int font);
+// The font a drawing writes with, by its handle: 0, or a handle of no loaded
+// font (one freed since it was selected), is the system font.
+Font* font_for_drawing(Handle font);
 
 // The drawing's text operations for any font, on the open drawing: the width
 // of a text (the sum of its advances, no kerning), and the text written with

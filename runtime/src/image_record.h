@@ -16,5 +16,9 @@ Handle image_adopt(int number, PixelBuffer&& picture);
 
 // Copies source onto destination at (x, y), clipped, opaque.
 void copy_picture(const PixelBuffer& source, PixelBuffer& destination, int x, int y);
+// Copies the width x height part of source at (source_x, source_y), which
+// must lie inside it, onto destination at (x, y), clipped, opaque.
+void copy_part(const PixelBuffer& source, int source_x, int source_y, int width, int height, PixelBuffer& destination,
+               int x, int y);
 
 }  // namespace tinydesk

@@ -9,37 +9,46 @@ namespace tinydesk {
 namespace {
 struct KeyState {
     bool held = false;
-    bool down_since_taken = false;  // went down since the keyboard last took it
+    bool released_since_taken = false;  // let go since the keyboard last collected releases
+    bool tapped = false;                // a scripted tap: let go once it has been read down
 };
 std::array<KeyState, scancode::count> keys;
 std::array<bool, 256> virtual_key_pressed{};  // pressed since the previous query
 
-struct ButtonState {
-    bool held = false;
-    bool down_since_taken = false;
-};
-std::array<ButtonState, 4> buttons;
+std::array<bool, 4> buttons_held{};
 int screen_pointer_x = -1;
 int screen_pointer_y = -1;
 
 bool valid_key(int scan_code) { return scan_code > 0 && scan_code < scancode::count; }
+
+// A tap is let go by the first reading that has seen it down.
+void end_tap(KeyState& state, int scan_code) {
+    if (!state.tapped) return;
+    state.tapped = false;
+    input_key(scan_code, false);
+}
 }  // namespace
 
 void input_key(int scan_code, bool down) {
     if (!valid_key(scan_code)) return;
     KeyState& state = keys[static_cast<std::size_t>(scan_code)];
     if (down && !state.held) {
-        state.down_since_taken = true;
         if (int vk = virtual_key_of(scan_code)) virtual_key_pressed[static_cast<std::size_t>(vk)] = true;
     }
+    if (!down && state.held) state.released_since_taken = true;
+    if (!down) state.tapped = false;
     state.held = down;
+}
+
+void input_key_tap(int scan_code) {
+    if (!valid_key(scan_code)) return;
+    input_key(scan_code, true);
+    keys[static_cast<std::size_t>(scan_code)].tapped = true;
 }
 
 void input_mouse_button(int button, bool down) {
     if (button < 1 || button > 3) return;
-    ButtonState& state = buttons[static_cast<std::size_t>(button)];
-    if (down && !state.held) state.down_since_taken = true;
-    state.held = down;
+    buttons_held[static_cast<std::size_t>(button)] = down;
 }
 
 void input_screen_pointer(int x, int y) {
@@ -47,12 +56,20 @@ void input_screen_pointer(int x, int y) {
     screen_pointer_y = y;
 }
 
-bool input_take_key_down(int scan_code) {
+bool input_read_key_down(int scan_code) {
     if (!valid_key(scan_code)) return false;
     KeyState& state = keys[static_cast<std::size_t>(scan_code)];
-    const bool seen = state.held || state.down_since_taken;
-    state.down_since_taken = false;
-    return seen;
+    const bool down = state.held;
+    end_tap(state, scan_code);
+    return down;
+}
+
+bool input_take_key_released(int scan_code) {
+    if (!valid_key(scan_code)) return false;
+    KeyState& state = keys[static_cast<std::size_t>(scan_code)];
+    const bool released = state.released_since_taken;
+    state.released_since_taken = false;
+    return released;
 }
 
 bool input_shift_down() {
@@ -67,22 +84,22 @@ bool input_modifier_down() {
     return false;
 }
 
-bool input_take_button_down(int button) {
-    if (button < 1 || button > 3) return false;
-    ButtonState& state = buttons[static_cast<std::size_t>(button)];
-    const bool seen = state.held || state.down_since_taken;
-    state.down_since_taken = false;
-    return seen;
+bool input_button_down(int button) {
+    return button >= 1 && button <= 3 && buttons_held[static_cast<std::size_t>(button)];
 }
 
 int input_screen_pointer_x() { return screen_pointer_x; }
 int input_screen_pointer_y() { return screen_pointer_y; }
 
 bool input_virtual_key_held(int virtual_key) {
+    bool held = false;
     for (int scan = 1; scan < scancode::count; ++scan) {
-        if (keys[static_cast<std::size_t>(scan)].held && virtual_key_of(scan) == virtual_key) return true;
+        KeyState& state = keys[static_cast<std::size_t>(scan)];
+        if (!state.held || virtual_key_of(scan) != virtual_key) continue;
+        held = true;
+        end_tap(state, scan);
     }
-    return false;
+    return held;
 }
 
 bool input_take_virtual_key_pressed(int virtual_key) {

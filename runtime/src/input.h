@@ -8,17 +8,22 @@ namespace tinydesk {
 
 // The backend reports a key (by scan code) going down or up.
 void input_key(int scan_code, bool down);
+// A scripted tap: down now, and let go by the first reading that sees it down
+// (a keyboard examination or a GetAsyncKeyState query of the key).
+void input_key_tap(int scan_code);
 void input_mouse_button(int button, bool down);
 // The pointer on a full screen, in screen coordinates.
 void input_screen_pointer(int x, int y);
 
-// For the keyboard facility: whether the key has been down since the last
-// call for that key (and is reported once even if let go since).
-bool input_take_key_down(int scan_code);
+// For the keyboard and mouse facilities: the state at the moment of reading.
+// A press that begins and ends between two readings is not seen.
+bool input_read_key_down(int scan_code);
+// Whether the key was let go since the previous call for that key (typed characters).
+bool input_take_key_released(int scan_code);
 bool input_shift_down();
 // Whether Shift, Ctrl or Alt is held.
 bool input_modifier_down();
-bool input_take_button_down(int button);
+bool input_button_down(int button);
 int input_screen_pointer_x();
 int input_screen_pointer_y();
 

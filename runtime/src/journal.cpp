@@ -2,12 +2,17 @@
 
 #include "font.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+
+#include "ending.h"
 
 namespace tinydesk {
 
 namespace {
 std::FILE* log_file = nullptr;
+std::string log_path;
 
 void write_string(std::FILE* out, const std::string& text) {
     std::fputc('"', out);
@@ -36,6 +41,7 @@ void write_string(std::FILE* out, const std::string& text) {
 void journal_open(const std::string& path) {
     journal_close();
     log_file = std::fopen(path.c_str(), "w");
+    log_path = path;
 }
 
 void journal(const char* event, std::initializer_list<JournalField> fields) {
@@ -55,7 +61,13 @@ void journal(const char* event, std::initializer_list<JournalField> fields) {
         }
     }
     std::fputs("}\n", log_file);
-    std::fflush(log_file);
+    // A record that cannot be written is a failed run, never a quiet one.
+    if (std::fflush(log_file) != 0 || std::ferror(log_file)) {
+        const int why = errno;
+        std::fclose(log_file);
+        log_file = nullptr;
+        output_failed("TINYDESK_LOG: cannot write '" + log_path + "': " + std::strerror(why));
+    }
 }
 
 void journal_close() {

@@ -26,10 +26,12 @@ void keyboard_examine() {
     const bool shift = input_shift_down();
     for (int scan = 1; scan < scancode::count; ++scan) {
         const auto i = static_cast<std::size_t>(scan);
-        down_now[i] = input_take_key_down(scan);
-        if (down_before[i] && !down_now[i]) {
+        // Characters come from every release before this examination, even
+        // one whose press no examination saw.
+        if (input_take_key_released(scan)) {
             if (char c = character_of(scan, shift)) typed.push_back(c);
         }
+        down_now[i] = input_read_key_down(scan);
     }
 }
 

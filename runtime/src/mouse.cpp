@@ -20,7 +20,7 @@ int mouse_init() {
 void mouse_examine() {
     if (!started) return;
     backend().pump();
-    for (int button = 1; button <= 3; ++button) pressed[static_cast<std::size_t>(button)] = input_take_button_down(button);
+    for (int button = 1; button <= 3; ++button) pressed[static_cast<std::size_t>(button)] = input_button_down(button);
 }
 
 int mouse_is_pressed(int button) {

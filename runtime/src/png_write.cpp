@@ -3,7 +3,9 @@
 #include <png.h>
 
 #include <csetjmp>
+#include <cstdint>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 namespace tinydesk {
@@ -65,6 +67,15 @@ bool read_png(const std::string& path, PixelBuffer& picture, std::string& error)
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_file(&image, path.c_str())) {
         error = image.message;
+        png_image_free(&image);
+        return false;
+    }
+    // The header's size is the file's word: refused before anything is allocated.
+    if (image.width > largest_png_side || image.height > largest_png_side ||
+        static_cast<std::uint64_t>(image.width) * image.height > largest_png_pixels) {
+        error = "its declared size " + std::to_string(image.width) + " x " + std::to_string(image.height) +
+                " is over the limit of " + std::to_string(largest_png_side) + " pixels a side and " +
+                std::to_string(largest_png_pixels) + " pixels in all";
         png_image_free(&image);
         return false;
     }

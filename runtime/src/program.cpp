@@ -15,6 +15,7 @@ namespace tinydesk {
 namespace {
 bool started = false;
 bool ending_now = false;
+int exit_code = 0;  // 3 once an output has failed
 
 // What is on view when the program ends: the screen's picture, else the
 // first window's.
@@ -31,11 +32,11 @@ void ProgramStart() {
 }
 
 void end_program(const char* reason) {
-    if (ending_now) std::_Exit(0);
+    if (ending_now) std::_Exit(exit_code);
     ending_now = true;
     if (started) {
         backend().ending(last_picture_on_view());
-        journal("exit", {{"reason", reason}, {"code", 0}, {"ms", static_cast<std::int64_t>(backend().now() / ticks_per_ms)}});
+        journal("exit", {{"reason", reason}, {"code", exit_code}, {"ms", static_cast<std::int64_t>(backend().now() / ticks_per_ms)}});
     }
     release_drawing();
     release_timers();
@@ -46,12 +47,19 @@ void end_program(const char* reason) {
     release_sprites3d();
     release_sprites();
     release_images();
+    release_fonts();
     // Last: what the facilities released above may still have called into a module.
     release_libraries();
     journal_close();
     if (started) stop_backend();
     std::fflush(nullptr);
-    std::exit(0);
+    std::exit(exit_code);
+}
+
+void output_failed(const std::string& message) {
+    std::fprintf(stderr, "tinydesk: %s\n", message.c_str());
+    exit_code = 3;
+    if (!ending_now) end_program("output failed");
 }
 
 void ProgramEnd() { end_program("end"); }

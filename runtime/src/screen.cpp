@@ -25,6 +25,7 @@ struct Screen {
     int right_offset = 0, bottom_offset = 0;
     int depth = 32;
     Ticks pacing_ended = 0;
+    Ticks last_low_line_period = -1;  // the refresh period of the last mode-2 flip
 };
 Screen screen;
 bool initialised = false;
@@ -46,10 +47,16 @@ void wait_for_vertical_blank() {
     clock.sleep_until((clock.now() / period + 1) * period);
 }
 
-// Mode 2: sleep a millisecond at a time until the beam is within 150 lines of the bottom.
+// Mode 2: sleep a millisecond at a time until the beam is within 150 lines of
+// the bottom. The flip shows one frame a refresh: one in the same refresh
+// period as the last first waits for the next period to begin, as on the
+// desktop, where the frame's computing lets the beam run on.
 void wait_for_low_scan_line(int lines) {
     Backend& clock = backend();
+    const Ticks period = refresh_period();
+    if (clock.now() / period == screen.last_low_line_period) clock.sleep_until((screen.last_low_line_period + 1) * period);
     while (scan_line(clock.now(), lines) < lines - 150) clock.sleep_until(clock.now() + ticks_per_ms);
+    screen.last_low_line_period = clock.now() / period;
 }
 
 // A windowed screen keeps to 60 frames a second: more than 1/61 s since the last wait ended.
@@ -94,6 +101,20 @@ void close_screen() {
     screen = Screen{};
 }
 
+// A 16-bit screen holds 5 bits of red and blue and 6 of green: what it shows
+// of each pixel is that, each channel widened again from its top bits.
+void keep_to_depth(PixelBuffer& picture, int depth) {
+    if (depth != 16) return;
+    for (int y = 0; y < picture.height; ++y) {
+        std::uint8_t* pixel = picture.at(0, y);
+        for (int x = 0; x < picture.width; ++x, pixel += 4) {
+            pixel[0] = static_cast<std::uint8_t>((pixel[0] & 0xF8) | pixel[0] >> 5);
+            pixel[1] = static_cast<std::uint8_t>((pixel[1] & 0xFC) | pixel[1] >> 6);
+            pixel[2] = static_cast<std::uint8_t>((pixel[2] & 0xF8) | pixel[2] >> 5);
+        }
+    }
+}
+
 bool make_buffers(int width, int height) {
     return width > 0 && height > 0 && screen.back.reset(width, height) && screen.front.reset(width, height);
 }
@@ -106,13 +127,15 @@ int screen_init() {
 
 int screen_open(int width, int height, int depth, const Text& title) {
     close_screen();
-    if (!initialised) return 0;
-    if (!make_buffers(width, height) || !backend().open_full_screen(width, height, title)) {
+    if (depth == 0) depth = 32;
+    // No palette modes: 16, 24 and 32 bits a pixel.
+    if (!initialised || (depth != 16 && depth != 24 && depth != 32)) return 0;
+    if (!make_buffers(width, height) || !backend().open_full_screen(width, height, title, depth)) {
         screen = Screen{};
         return 0;
     }
     screen.open = true;
-    screen.depth = depth == 0 ? 32 : depth;
+    screen.depth = depth;
     return 1;
 }
 
@@ -152,11 +175,13 @@ void screen_flip(int mode) {
             if (mode != 0) wait_for_beam_below(screen.window->y + windowed_placement().y + windowed_placement().height);
         }
         std::memcpy(screen.front.bytes.data(), screen.back.bytes.data(), screen.back.bytes.size());
+        keep_to_depth(screen.front, screen.depth);
         shown.show_window(*screen.window, screen.front, windowed_placement());
     } else {
         shown.pump();
         if (mode == 1) wait_for_vertical_blank();
         if (mode == 2) wait_for_low_scan_line(screen.back.height);
+        keep_to_depth(screen.back, screen.depth);
         std::swap(screen.front, screen.back);
         shown.show_full_screen(screen.front);
     }

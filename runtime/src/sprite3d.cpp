@@ -1,5 +1,6 @@
 // 3D sprites: a sprite's picture used as the texture of a quad on the back
-// buffer, drawn at a zoomed size with nearest-neighbour sampling and alpha.
+// buffer, drawn at a zoomed size, or on four free corners, with
+// nearest-neighbour sampling and alpha.
 #include <algorithm>
 #include <cstdint>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "handles.h"
 #include "image_record.h"
 #include "numbered_table.h"
+#include "textured_quad.h"
 #include "tinydesk/sprite.h"
 
 namespace tinydesk {
@@ -21,17 +23,14 @@ struct Sprite3D {
     Handle handle = 0;
     int sprite = 0;  // the texture is looked up by number, so drawing into the sprite later shows
     int width = 0, height = 0;
+    // Set by sprite3d_transform, dropped by sprite3d_zoom: the quad's corners
+    // relative to the place it is displayed at.
+    bool transformed = false;
+    QuadCorner corners[4];
 };
 NumberedTable<Sprite3D> sprites3d;
 bool started = false;
 bool in_scene = false;
-
-// dst + (src - dst) * alpha / 255 to the nearest: 255 is odd, so no value lies halfway.
-std::uint8_t blend(int source, int destination, int alpha) {
-    const int difference = (source - destination) * alpha;
-    const int step = difference >= 0 ? (2 * difference + 255) / 510 : -((-2 * difference + 255) / 510);
-    return static_cast<std::uint8_t>(destination + step);
-}
 
 // Texel `i` of `size` destination pixels over `texels` source pixels: the one
 // under the destination pixel's centre.
@@ -62,6 +61,18 @@ void sprite3d_zoom(int number, int width, int height) {
     if (found == nullptr) return;
     found->width = width;
     found->height = height;
+    found->transformed = false;
+}
+
+void sprite3d_transform(int number, float x1, float y1, float z1, float x2, float y2, float z2, float x3, float y3,
+                        float z3, float x4, float y4, float z4) {
+    Sprite3D* quad = sprites3d.find(number);
+    if (quad == nullptr) return;
+    quad->transformed = true;
+    quad->corners[0] = {x1, y1, z1};
+    quad->corners[1] = {x2, y2, z2};
+    quad->corners[2] = {x3, y3, z3};
+    quad->corners[3] = {x4, y4, z4};
 }
 
 void sprite3d_begin() { in_scene = started && screen_back_buffer() != nullptr; }
@@ -74,9 +85,17 @@ void sprite3d_display(int number, int x, int y, int alpha) {
     if (!in_scene || found == nullptr || back == nullptr) return;
     const Sprite3D& quad = *found;
     const PixelBuffer* texture = sprite_picture(quad.sprite);
-    if (texture == nullptr || texture->empty() || quad.width <= 0 || quad.height <= 0) return;
+    if (texture == nullptr || texture->empty()) return;
+    if (!quad.transformed && (quad.width <= 0 || quad.height <= 0)) return;
     alpha = std::clamp(alpha, 0, 255);
     if (alpha == 0) return;
+    if (quad.transformed) {
+        QuadCorner placed[4];
+        for (int i = 0; i < 4; ++i)
+            placed[i] = {quad.corners[i].x + x, quad.corners[i].y + y, quad.corners[i].depth};
+        draw_textured_quad(*texture, *back, placed, alpha);
+        return;
+    }
 
     const int left = std::max(x, 0), top = std::max(y, 0);
     const int right = static_cast<int>(std::min<std::int64_t>(static_cast<std::int64_t>(x) + quad.width, back->width));
@@ -95,7 +114,7 @@ void sprite3d_display(int number, int x, int y, int alpha) {
             if (alpha == 255) {
                 store_pixel(to, load_pixel(from));
             } else {
-                for (int byte = 0; byte < 3; ++byte) to[byte] = blend(from[byte], to[byte], alpha);
+                for (int byte = 0; byte < 3; ++byte) to[byte] = blend_byte(from[byte], to[byte], alpha);
             }
             to += back->bytes_per_pixel;
         }

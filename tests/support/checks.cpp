@@ -4,7 +4,12 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
+#include <string>
+#include <system_error>
+
+#include <unistd.h>
 
 namespace tinydesk_test {
 
@@ -122,6 +127,44 @@ Colour drawn_colour(Colour colour) {
     return static_cast<Colour>(red | green << 8 | blue << 16);
 }
 
+Colour desktop_test_pattern(int x, int y) {
+    return (x & 255) | (y & 255) << 8 | (((x / 256 + 4 * (y / 256)) * 16) & 255) << 16;
+}
+
+TemporaryPng::TemporaryPng(const std::string& name, const Picture& picture)
+    : path_(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(getpid()) + ".png")) {
+    EXPECT_TRUE(write_png(path_, picture)) << path_;
+}
+
+TemporaryPng::~TemporaryPng() {
+    std::error_code ignored;
+    std::filesystem::remove(path_, ignored);
+}
+
+Picture scattered_picture(int width, int height) {
+    Picture picture = make_picture(width, height, 0);
+    std::uint32_t state = 12345;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            state = state * 1664525u + 1013904223u;
+            picture.set(x, y, static_cast<Colour>(state >> 8 & 0xFFFFFF));
+        }
+    return picture;
+}
+
+Picture zoomed_over_black(const std::function<Colour(int, int)>& source, int source_width, int source_height, int W,
+                          int H, int x, int y, int width, int height) {
+    Picture picture = make_picture(W, H, 0);
+    for (int j = std::max(0, -y); j < height && y + j < H; ++j) {
+        const int sy = static_cast<int>((2 * static_cast<std::int64_t>(j) + 1) * source_height / (2 * height));
+        for (int i = std::max(0, -x); i < width && x + i < W; ++i) {
+            const int sx = static_cast<int>((2 * static_cast<std::int64_t>(i) + 1) * source_width / (2 * width));
+            picture.set(x + i, y + j, source(sx, sy));
+        }
+    }
+    return picture;
+}
+
 bool stays_in_mandelbrot(float cr, float ci) {
     float zr = 0, zi = 0;
     for (int n = 0; n < 32; ++n) {
@@ -149,6 +192,20 @@ void single_state_disc(Picture& picture, int cx, int cy, int r, Colour colour) {
             const long long u = 2LL * (x - cx) - 1, v = 2LL * (y - cy) - 1;
             if (u * u + v * v < 4LL * r * r) picture.set(x, y, colour);
         }
+}
+
+void segment(Picture& picture, int x1, int y1, int x2, int y2, Colour colour, bool with_end) {
+    const long long dx = x2 - x1, dy = y2 - y1;
+    const long long major = std::max(std::llabs(dx), std::llabs(dy)), minor = std::min(std::llabs(dx), std::llabs(dy));
+    const bool x_major = std::llabs(dx) >= std::llabs(dy);
+    const int sx = dx < 0 ? -1 : 1, sy = dy < 0 ? -1 : 1;
+    for (long long i = 0; i < major + (with_end ? 1 : 0); ++i) {
+        long long step = major == 0 ? 0 : i * minor / major;
+        if (major != 0 && 2 * (i * minor - step * major) > major) ++step;
+        const long long x = x1 + sx * (x_major ? i : step), y = y1 + sy * (x_major ? step : i);
+        if (x >= 0 && y >= 0 && x < picture.width && y < picture.height)
+            picture.set(static_cast<int>(x), static_cast<int>(y), colour);
+    }
 }
 
 }  // namespace tinydesk_test

@@ -1,6 +1,8 @@
 // Checks that many program tests make.
 #pragma once
 
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -68,6 +70,34 @@ std::string flip_list(const Flips& flips) {
 // bits 8-15 and 24-31, blue from bits 16-23; a negative value has red 255.
 Colour drawn_colour(Colour colour);
 
+// The headless desktop's own picture at (x, y): red = x mod 256, green =
+// y mod 256, blue = 16 times the 256 x 256 tile's number (four tiles a row).
+Colour desktop_test_pattern(int x, int y);
+
+// A picture written as a PNG file in the temporary folder (a desktop for
+// TINYDESK_DESKTOP_IMAGE), removed again when this goes.
+class TemporaryPng {
+public:
+    TemporaryPng(const std::string& name, const Picture& picture);
+    ~TemporaryPng();
+    TemporaryPng(const TemporaryPng&) = delete;
+    TemporaryPng& operator=(const TemporaryPng&) = delete;
+    std::string path() const { return path_.string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A width x height picture whose pixels all differ from their neighbours, so
+// that a copy shows which pixel went where.
+Picture scattered_picture(int width, int height);
+
+// A W x H screen, black but for a source_width x source_height picture
+// zoomed to width x height with its top-left corner at (x, y), as a 3D sprite
+// shows it: each pixel shows the source pixel under its centre.
+Picture zoomed_over_black(const std::function<Colour(int, int)>& source, int source_width, int source_height, int W,
+                          int H, int x, int y, int width, int height);
+
 // The stretch-mandelbrot figures: true when none of the 32 steps from z = 0
 // escapes (|z|^2 > 4, NaN never does), z held in single precision.
 bool stays_in_mandelbrot(float cr, float ci);
@@ -80,5 +110,11 @@ void context_disc(Picture& picture, int cx, int cy, int r, Colour colour);
 // The single-state variant's is 2r across: the pixels whose centres lie
 // strictly inside the circle of radius r around (cx + 1/2, cy + 1/2).
 void single_state_disc(Picture& picture, int cx, int cy, int r, Colour colour);
+
+// A line from (x1, y1) to (x2, y2) as draw_segment draws it: one pixel a step
+// along the longer axis, the other coordinate the nearest to the exact line, a
+// tie going to the start's side; the end point only when `with_end` (the
+// single-state variant). Pixels off the picture are left out.
+void segment(Picture& picture, int x1, int y1, int x2, int y2, Colour colour, bool with_end);
 
 }  // namespace tinydesk_test

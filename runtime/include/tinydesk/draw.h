@@ -69,6 +69,11 @@ void draw_put_text(int x, int y, const Text& text, Colour front);
 void draw_put_text(int x, int y, const Text& text, Colour front, Colour background);
 int draw_measure_text(const Text& text);  // width in pixels
 
+// Writes the drawing's texts in a font by its handle (font_get_handle); 0, or
+// a handle of no loaded font, selects the system font again. Each new drawing
+// starts with the system font.
+void draw_set_font(Handle font);
+
 // Fills the connected area around (x, y): of the colour found there when
 // border is -1, else up to the border colour.
 void draw_flood_fill(int x, int y, Colour border, Colour colour);

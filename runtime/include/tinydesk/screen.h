@@ -8,12 +8,14 @@ namespace tinydesk {
 // Starts the facility; non-zero when it can be used.
 int screen_init();
 
-// A full screen of width x height (depth 32): two buffers that every flip
-// exchanges. Non-zero on success.
+// A full screen of width x height at a depth of 16, 24 or 32 bits (0: 32):
+// two buffers that every flip exchanges. Drawing works in 32 bits whatever the
+// depth; a 16-bit screen shows each pixel at 5 bits of red and blue and 6 of
+// green. Non-zero on success.
 int screen_open(int width, int height, int depth, const Text& title);
 
-// A screen inside a window: a width x height back buffer shown at (x, y) of the
-// window's client area; with auto_stretch the picture is stretched to the client
+// A screen inside a window, at the desktop's depth: a width x height back
+// buffer shown at (x, y) of the window's client area; with auto_stretch the picture is stretched to the client
 // area less the right and bottom offsets. Non-zero on success.
 int screen_open_windowed(Handle window, int x, int y, int width, int height, int auto_stretch,
                          int right_offset, int bottom_offset);

@@ -67,7 +67,8 @@ public:
     // client area black. Called often: the backend may pace it.
     virtual void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) = 0;
 
-    virtual bool open_full_screen(int width, int height, const Text& title) = 0;
+    // A full screen at a depth of 16, 24 or 32 bits (its picture always comes in 32).
+    virtual bool open_full_screen(int width, int height, const Text& title, int depth = 32) = 0;
     virtual void close_full_screen() = 0;
     virtual void show_full_screen(const PixelBuffer& picture) = 0;
 

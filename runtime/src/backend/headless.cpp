@@ -3,6 +3,9 @@
 // user's part, and the pictures on view are captured as PNG files.
 #include "backend/headless.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
@@ -101,6 +104,10 @@ public:
     void event_call() override {
         apply_starting_actions();
         for (const ScriptAction* action : timeline_.take_event(++event_calls_)) apply(*action);
+        // Event calls bring the script's event actions due; without any left
+        // they are looks at input like the others, only heavier.
+        if (timeline_.events_pending()) idle_looks_ = 0;
+        else idle_looks_ += event_call_weight;
     }
 
     Ticks now() override { return now_; }
@@ -120,9 +127,10 @@ public:
     void pump() override {
         apply_starting_actions();
         advance_to(now_);
-        // A program that only reads its input, with no time passing, no flip
-        // and nothing left in the script, would wait for ever.
-        if (timeline_.exhausted() && ++idle_looks_ > idle_looks_limit) end_program("endless wait");
+        // A program that only reads its input, with no time passing and no
+        // flip, would wait for ever: what is left in the script can never
+        // come due either.
+        if (++idle_looks_ > idle_looks_limit) end_endless_wait();
     }
 
     void wait_for_input(Ticks deadline) override {
@@ -143,7 +151,7 @@ public:
             advance_to(std::max(now_, limit()));
             end_program("time limit");
         }
-        end_program("endless wait");
+        end_endless_wait();
     }
 
     DesktopInfo desktop() override { return settings_.desktop; }
@@ -212,10 +220,11 @@ public:
         ++state->second.pictures_shown;
     }
 
-    bool open_full_screen(int width, int height, const Text& title) override {
+    bool open_full_screen(int width, int height, const Text& title, int depth) override {
         if (!may_start("screen") || width <= 0 || height <= 0) return false;
         full_screen_ = FullScreen{width, height, title};
-        journal("screen_open", {{"width", width}, {"height", height}, {"title", title}, {"windowed", false}});
+        journal("screen_open",
+                {{"width", width}, {"height", height}, {"title", title}, {"windowed", false}, {"depth", depth}});
         return true;
     }
 
@@ -255,6 +264,19 @@ private:
     };
 
     Ticks limit() const { return *settings_.ms_limit * ticks_per_ms; }
+
+    // Says which script lines were left waiting, then ends the run.
+    [[noreturn]] void end_endless_wait() {
+        const std::vector<int> lines = timeline_.lines_left();
+        if (!lines.empty()) {
+            std::string list;
+            for (const int line : lines) list += (list.empty() ? "" : ",") + std::to_string(line);
+            journal("script_left", {{"lines", list}});
+            std::fprintf(stderr, "tinydesk: TINYDESK_SCRIPT: the run waits for ever; line%s %s can never come due\n",
+                         lines.size() == 1 ? "" : "s", list.c_str());
+        }
+        end_program("endless wait");
+    }
     bool capturing() const { return !settings_.capture_dir.empty(); }
 
     // Moves the clock to `target`, applying the timed actions it passes with
@@ -283,13 +305,11 @@ private:
                 if (window != nullptr) gadgets_key(*window, first, false);
                 break;
             case ActionKind::key_tap:
-                // The keyboard facility keeps the press until an examination has seen it.
-                input_key(first, true);
+                input_key_tap(first);
                 if (window != nullptr && !window_key_pressed(*window, first)) {
                     gadgets_key(*window, first, true);
                     gadgets_key(*window, first, false);
                 }
-                input_key(first, false);
                 break;
             case ActionKind::mouse_move:
                 if (window != nullptr) {
@@ -350,8 +370,7 @@ private:
 
     void capture(const PixelBuffer& picture, const std::string& name) {
         const std::string path = (std::filesystem::path(settings_.capture_dir) / name).string();
-        if (!write_png(path, picture, capture_compression))
-            std::fprintf(stderr, "tinydesk: TINYDESK_CAPTURE: cannot write '%s'\n", path.c_str());
+        if (!write_png(path, picture, capture_compression)) output_failed("TINYDESK_CAPTURE: cannot write '" + path + "'");
     }
 
     HeadlessSettings settings_;
@@ -364,6 +383,7 @@ private:
     std::int64_t event_calls_ = 0;
     std::int64_t idle_looks_ = 0;  // looks at input since the clock or a flip last moved
     static constexpr std::int64_t idle_looks_limit = 20'000'000;
+    static constexpr std::int64_t event_call_weight = 100;
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
@@ -375,12 +395,29 @@ void prepare_capture_folder(const std::string& folder) {
     std::filesystem::create_directories(folder, failure);
     if (!failure && !std::filesystem::is_directory(folder, failure)) failure = std::make_error_code(std::errc::not_a_directory);
     if (failure) refuse("TINYDESK_CAPTURE: cannot create '" + folder + "': " + failure.message());
+    // A folder that takes no file would lose every picture: one is tried first.
+    const std::string probe = (std::filesystem::path(folder) / ".tinydesk-probe").string();
+    std::FILE* file = std::fopen(probe.c_str(), "w");
+    const bool written = file != nullptr && std::fputc('\n', file) != EOF && std::fflush(file) == 0;
+    const int why = errno;
+    if (file != nullptr) std::fclose(file);
+    std::remove(probe.c_str());
+    if (!written) refuse("TINYDESK_CAPTURE: cannot write in '" + folder + "': " + std::strerror(why));
 }
 
+// A log that takes nothing (a full disk, /dev/full) would lose the run's
+// record: a first write is tried before the program starts, and taken back
+// from a plain file.
 void open_log(const std::string& path) {
-    std::FILE* probe = std::fopen(path.c_str(), "a");
+    std::FILE* probe = std::fopen(path.c_str(), "w");
     if (probe == nullptr) refuse("TINYDESK_LOG: cannot write '" + path + "': " + std::strerror(errno));
+    struct stat status {};
+    const bool plain = fstat(fileno(probe), &status) == 0 && S_ISREG(status.st_mode);
+    const bool written = std::fputc('\n', probe) != EOF && std::fflush(probe) == 0 &&
+                         (!plain || ftruncate(fileno(probe), 0) == 0);
+    const int why = errno;
     std::fclose(probe);
+    if (!written) refuse("TINYDESK_LOG: cannot write '" + path + "': " + std::strerror(why));
     journal_open(path);
 }
 
@@ -391,7 +428,7 @@ std::unique_ptr<Backend> make_headless_backend(HeadlessSettings settings, Action
     PixelBuffer desktop_image;
     if (!settings.desktop_image.empty()) {
         std::string error;
-        if (!read_png(settings.desktop_image, desktop_image, error))
+        if (!is_regular_file(settings.desktop_image, error) || !read_png(settings.desktop_image, desktop_image, error))
             refuse("TINYDESK_DESKTOP_IMAGE: cannot read '" + settings.desktop_image + "': " + error);
     }
     if (!settings.log_path.empty()) open_log(settings.log_path);

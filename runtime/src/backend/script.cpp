@@ -1,7 +1,10 @@
 #include "backend/script.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <limits>
@@ -22,7 +25,25 @@ std::string_view trim(std::string_view text) {
     return text;
 }
 
-std::string quoted(std::string_view text) { return "'" + std::string(text) + "'"; }
+// A word or value as a message shows it: control bytes (a NUL too) as \xNN,
+// and a long one cut short, so that the message stays one readable line.
+std::string quoted(std::string_view text) {
+    constexpr std::size_t longest = 200;
+    std::string shown = "'";
+    for (std::size_t i = 0; i < text.size() && i < longest; ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (byte < 0x20 || byte == 0x7F) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02X", byte);
+            shown += escaped;
+        } else {
+            shown += static_cast<char>(byte);
+        }
+    }
+    shown += "'";
+    if (text.size() > longest) shown += " (" + std::to_string(text.size()) + " characters, cut short)";
+    return shown;
+}
 
 // One line of a script cut into words, each remembered with where it starts so
 // that free text can be taken from the line as written.
@@ -270,19 +291,31 @@ bool read_failing(const char* value, std::vector<std::string>& failing, std::str
 }
 
 bool read_script_file(const std::string& path, Script& script, std::string& error) {
+    std::string why;
+    if (!is_regular_file(path, why)) {
+        error = "TINYDESK_SCRIPT: cannot read " + quoted(path) + ": " + why;
+        return false;
+    }
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         error = "TINYDESK_SCRIPT: cannot read " + quoted(path) + ": " + std::strerror(errno);
         return false;
     }
-    std::ostringstream text;
-    text << file.rdbuf();
+    // Read one byte past the limit, so that a file that grew is refused too.
+    std::string text(largest_script_bytes + 1, '\0');
+    file.read(text.data(), static_cast<std::streamsize>(text.size()));
     if (file.bad()) {
         error = "TINYDESK_SCRIPT: cannot read " + quoted(path);
         return false;
     }
+    text.resize(static_cast<std::size_t>(file.gcount()));
+    if (text.size() > largest_script_bytes) {
+        error = "TINYDESK_SCRIPT: " + quoted(path) + " is larger than the limit of " +
+                std::to_string(largest_script_bytes) + " bytes";
+        return false;
+    }
     std::string reason;
-    if (!parse_script(text.str(), script, reason)) {
+    if (!parse_script(text, script, reason)) {
         error = "TINYDESK_SCRIPT " + reason;
         return false;
     }
@@ -290,6 +323,19 @@ bool read_script_file(const std::string& path, Script& script, std::string& erro
 }
 
 }  // namespace
+
+bool is_regular_file(const std::string& path, std::string& why) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        why = std::strerror(errno);
+        return false;
+    }
+    if (!S_ISREG(status.st_mode)) {
+        why = S_ISDIR(status.st_mode) ? "it is a folder, not a file" : "it is not a regular file";
+        return false;
+    }
+    return true;
+}
 
 std::optional<std::int64_t> parse_number(std::string_view text) {
     bool negative = false;
@@ -310,8 +356,10 @@ std::optional<std::int64_t> parse_number(std::string_view text) {
         else if (base == 16 && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
         else if (base == 16 && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
         else return std::nullopt;
+        // Checked before the arithmetic: past 2^64 the value would wrap.
+        constexpr auto largest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        if (value > (largest - static_cast<std::uint64_t>(digit)) / static_cast<std::uint64_t>(base)) return std::nullopt;
         value = value * base + digit;
-        if (value > static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max())) return std::nullopt;
     }
     const auto signed_value = static_cast<std::int64_t>(value);
     return negative ? -signed_value : signed_value;
@@ -454,6 +502,15 @@ std::vector<const ScriptAction*> ScriptTimeline::take_event(std::int64_t call) {
     std::vector<const ScriptAction*> due;
     while (next_event_ < events_.size() && events_[next_event_]->when == call) due.push_back(events_[next_event_++]);
     return due;
+}
+
+std::vector<int> ScriptTimeline::lines_left() const {
+    std::vector<int> lines;
+    for (std::size_t i = next_timed_; i < timed_.size(); ++i) lines.push_back(timed_[i]->line);
+    for (std::size_t i = next_flip_; i < flips_.size(); ++i) lines.push_back(flips_[i]->line);
+    for (std::size_t i = next_event_; i < events_.size(); ++i) lines.push_back(events_[i]->line);
+    std::sort(lines.begin(), lines.end());
+    return lines;
 }
 
 }  // namespace tinydesk

@@ -76,7 +76,15 @@ struct Script {
     std::vector<ScriptAction> actions;  // in the order of the file
 };
 
-// A decimal or 0x hexadecimal integer with an optional minus sign, nothing else.
+// The largest script file read (1 MiB); a larger one is refused.
+constexpr std::size_t largest_script_bytes = 1 << 20;
+
+// Whether the path names a regular file; `why` says why not (a folder, a
+// device, missing...).
+bool is_regular_file(const std::string& path, std::string& why);
+
+// A decimal or 0x hexadecimal integer with an optional minus sign, nothing
+// else, within the signed 64-bit range (a larger one is none, never wrapped).
 std::optional<std::int64_t> parse_number(std::string_view text);
 
 // Reads a whole script. On the first line that cannot be read, answers false
@@ -134,6 +142,8 @@ public:
     std::vector<const ScriptAction*> take_event(std::int64_t call);
     // Whether actions of event calls are still to come.
     bool events_pending() const { return next_event_ < events_.size(); }
+    // The script lines of the actions not yet handed out, in the order of the file.
+    std::vector<int> lines_left() const;
     // Whether every action has been handed out.
     bool exhausted() const {
         return next_timed_ >= timed_.size() && next_flip_ >= flips_.size() && next_event_ >= events_.size();

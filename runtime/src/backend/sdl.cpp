@@ -493,7 +493,8 @@ public:
         request_present(*target);
     }
 
-    bool open_full_screen(int width, int height, const Text& title) override {
+    bool open_full_screen(int width, int height, const Text& title, int depth) override {
+        (void)depth;  // the picture comes in 32 bits whatever the depth; the window shows it as it is
         require_video();
         close_full_screen();
         const DesktopInfo info = desktop();

@@ -1,0 +1,59 @@
+// Escape-time pictures: how many steps of z -> z * z + c each point of a grid
+// takes before it leaves radius 2.
+//
+// The grid's points have a real part that depends on the column alone and an
+// imaginary part that depends on the row alone, as every escape-time picture
+// of the collection has. A step is evaluated in double precision from the
+// stored z: re = zr * zr - zi * zi + cr, im = zr * 2 * zi + ci, in that order.
+// The count is the number of steps, at most the limit, after which the point
+// was still within radius 2 (|z|^2 > 4 is the escape; a NaN never escapes and
+// keeps counting to the limit).
+//
+// The work is spread over the processor's cores and vector units, and every
+// count is exactly the count of the plain step-by-step rule, whatever the
+// machine: the vector lanes perform the same IEEE operations in the same order.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+namespace tinydesk {
+
+// How z is kept between steps, and which value the radius test reads.
+enum class EscapeStorage {
+    f64,                // z kept in double precision
+    f32,                // z stored as f32 after each step; the test reads the stored values
+    f32_tested_before,  // z stored as f32 after each step; the test reads the step's double result
+};
+
+struct EscapeRule {
+    EscapeStorage storage = EscapeStorage::f64;
+    int limit = 128;  // at most this many steps
+};
+
+// The grid: column_re[x] and row_im[y] for columns x and rows y.
+struct EscapeGrid {
+    const double* column_re = nullptr;
+    int columns = 0;
+    const double* row_im = nullptr;
+    int rows = 0;
+};
+
+// Julia sets: the grid's points are the starting values z, c is fixed.
+// counts[x * rows + y] receives the count of column x, row y.
+void escape_julia(const EscapeRule& rule, const EscapeGrid& grid, double cr, double ci, std::int32_t* counts);
+
+// Mandelbrot sets: the grid's points are the values c, every point starting
+// from the same z. counts as for escape_julia.
+void escape_mandelbrot(const EscapeRule& rule, const EscapeGrid& grid, double start_re, double start_im,
+                       std::int32_t* counts);
+
+// Which vector path the computation takes. `best` is the widest the processor
+// has; the others are there so that tests can compare them on any machine
+// (a path the processor lacks falls back to the next narrower one).
+enum class EscapePath { best, scalar, avx, avx512 };
+void escape_use_path(EscapePath path);
+// The path actually taken now (never `best`).
+EscapePath escape_path_in_use();
+
+}  // namespace tinydesk

@@ -1,0 +1,135 @@
+// The 3D sprite's free-cornered quad: two triangles, each scanned row by row
+// over the pixel centres it covers.
+#include "textured_quad.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace tinydesk {
+
+namespace {
+struct Vertex {
+    double x, y;
+    double q;        // 1 / depth
+    double uq, vq;   // u / depth, v / depth
+};
+
+// One edge's test: a * px + b * py + c, made positive inside the triangle;
+// `on_edge_inside` says whether a centre exactly on it is covered.
+struct Edge {
+    double a = 0, b = 0, c = 0;
+    bool on_edge_inside = false;
+
+    double at(double px, double py) const { return a * px + b * py + c; }
+    bool covers(double px, double py) const {
+        const double value = at(px, py);
+        return value > 0 || (value == 0 && on_edge_inside);
+    }
+};
+
+// The edge from `from` to `to`, signed by `sign` so the inside is positive. A
+// left edge (its inside to the right) or a top edge (horizontal, its inside
+// below) keeps the centres lying on it.
+Edge make_edge(const Vertex& from, const Vertex& to, double sign) {
+    Edge edge;
+    edge.a = sign * (from.y - to.y);
+    edge.b = sign * (to.x - from.x);
+    edge.c = sign * (from.x * to.y - to.x * from.y);
+    edge.on_edge_inside = edge.a > 0 || (edge.a == 0 && edge.b > 0);
+    return edge;
+}
+
+void put(std::uint8_t* to, const std::uint8_t* from, int alpha) {
+    if (alpha == 255) {
+        store_pixel(to, load_pixel(from));
+        return;
+    }
+    for (int byte = 0; byte < 3; ++byte) to[byte] = blend_byte(from[byte], to[byte], alpha);
+}
+
+int texel(double coordinate, int size) {
+    const double scaled = std::floor(coordinate * size);
+    if (!(scaled >= 0)) return 0;  // NaN too
+    return scaled >= size - 1 ? size - 1 : static_cast<int>(scaled);
+}
+
+// A bound of the triangle held to the picture's rows or columns 0 to size - 1.
+int to_row_or_column(double bound, int size) {
+    return static_cast<int>(std::clamp(bound, 0.0, static_cast<double>(size - 1)));
+}
+
+void draw_triangle(const PixelBuffer& texture, PixelBuffer& target, const Vertex& v0, const Vertex& v1,
+                   const Vertex& v2, int alpha) {
+    const double area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
+    if (area == 0 || !std::isfinite(area)) return;
+    const double sign = area > 0 ? 1 : -1;
+    // Edge k lies opposite vertex k, so its value over |area| is that vertex's weight.
+    const Edge edges[3] = {make_edge(v1, v2, sign), make_edge(v2, v0, sign), make_edge(v0, v1, sign)};
+    const double whole = std::fabs(area);
+
+    const double min_y = std::min({v0.y, v1.y, v2.y}), max_y = std::max({v0.y, v1.y, v2.y});
+    const double min_x = std::min({v0.x, v1.x, v2.x}), max_x = std::max({v0.x, v1.x, v2.x});
+    const int top = to_row_or_column(std::floor(min_y - 0.5), target.height);
+    const int bottom = to_row_or_column(std::ceil(max_y), target.height);
+    const int left = to_row_or_column(std::floor(min_x - 0.5), target.width);
+    const int right = to_row_or_column(std::ceil(max_x), target.width);
+    if (left > right || top > bottom) return;
+
+    for (int row = top; row <= bottom; ++row) {
+        const double cy = row + 0.5;
+        // The span each edge allows, widened by a pixel either side; the exact
+        // test on the centres then trims it.
+        double low = left, high = right;
+        for (const Edge& edge : edges) {
+            const double rest = edge.b * cy + edge.c;
+            if (edge.a > 0) low = std::max(low, std::floor(-rest / edge.a - 0.5) - 1);
+            else if (edge.a < 0) high = std::min(high, std::ceil(-rest / edge.a - 0.5) + 1);
+            else if (rest < 0) high = low - 1;
+        }
+        if (!(low <= high)) continue;
+        int first = static_cast<int>(low), last = static_cast<int>(high);
+        auto covered = [&](int column) {
+            const double cx = column + 0.5;
+            return edges[0].covers(cx, cy) && edges[1].covers(cx, cy) && edges[2].covers(cx, cy);
+        };
+        while (first <= last && !covered(first)) ++first;
+        while (last >= first && !covered(last)) --last;
+
+        std::uint8_t* to = first <= last ? target.at(first, row) : nullptr;
+        for (int column = first; column <= last; ++column, to += target.bytes_per_pixel) {
+            const double cx = column + 0.5;
+            const double w0 = edges[0].at(cx, cy) / whole, w1 = edges[1].at(cx, cy) / whole,
+                         w2 = edges[2].at(cx, cy) / whole;
+            const double q = w0 * v0.q + w1 * v1.q + w2 * v2.q;
+            const double u = (w0 * v0.uq + w1 * v1.uq + w2 * v2.uq) / q;
+            const double v = (w0 * v0.vq + w1 * v1.vq + w2 * v2.vq) / q;
+            put(to, texture.at(texel(u, texture.width), texel(v, texture.height)), alpha);
+        }
+    }
+}
+}  // namespace
+
+std::uint8_t blend_byte(int source, int destination, int alpha) {
+    // 255 is odd, so no value lies halfway.
+    const int difference = (source - destination) * alpha;
+    const int step = difference >= 0 ? (2 * difference + 255) / 510 : -((-2 * difference + 255) / 510);
+    return static_cast<std::uint8_t>(destination + step);
+}
+
+void draw_textured_quad(const PixelBuffer& texture, PixelBuffer& target, const QuadCorner (&corners)[4], int alpha) {
+    if (texture.empty() || target.empty() || alpha <= 0) return;
+    alpha = std::min(alpha, 255);
+    static constexpr double us[4] = {0, 1, 1, 0}, vs[4] = {0, 0, 1, 1};
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) {
+        const QuadCorner& corner = corners[i];
+        if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || !std::isfinite(corner.depth) || !(corner.depth > 0))
+            return;
+        const double q = 1 / corner.depth;
+        v[i] = {corner.x, corner.y, q, us[i] * q, vs[i] * q};
+    }
+    draw_triangle(texture, target, v[0], v[1], v[2], alpha);
+    draw_triangle(texture, target, v[0], v[2], v[3], alpha);
+}
+
+}  // namespace tinydesk

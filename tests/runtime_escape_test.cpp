@@ -1,0 +1,124 @@
+// Escape counts: worked points, and every vector path against the plain rule.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "tinydesk/escape.h"
+#include "tinydesk/program.h"
+
+using namespace tinydesk;
+
+const ProgramDescription tinydesk::program_description{"runtime_escape_test", "tests", DrawingVariant::none};
+
+namespace {
+const double not_a_number = std::numeric_limits<double>::quiet_NaN();
+const double inf = std::numeric_limits<double>::infinity();
+
+constexpr EscapePath paths[] = {EscapePath::scalar, EscapePath::avx, EscapePath::avx512};
+constexpr EscapeStorage storages[] = {EscapeStorage::f64, EscapeStorage::f32, EscapeStorage::f32_tested_before};
+
+std::int32_t one_point(bool julia, EscapeStorage storage, int limit, double re, double im, double fixed_re,
+                       double fixed_im) {
+    std::int32_t count = -1;
+    const EscapeGrid grid{&re, 1, &im, 1};
+    if (julia) {
+        escape_julia({storage, limit}, grid, fixed_re, fixed_im, &count);
+    } else {
+        escape_mandelbrot({storage, limit}, grid, fixed_re, fixed_im, &count);
+    }
+    return count;
+}
+}  // namespace
+
+TEST(Escape, WorkedPointsOnEveryPath) {
+    struct Case {
+        bool julia;
+        double re, im;  // the point: z's start (Julia) or c (Mandelbrot)
+        double fixed_re, fixed_im;
+        int limit;
+        std::int32_t f64, f32, f32_tested_before;
+    } cases[] = {
+        {false, 0, 0, 0, 0, 32, 32, 32, 32},      // the origin never leaves
+        {false, 3, 0, 0, 0, 32, 0, 0, 0},         // 9 > 4 at the first step
+        {false, 2, 0, 0, 0, 32, 1, 1, 1},         // |z|^2 = 4 is not outside; then 6
+        {false, -2, 0, 0, 0, 128, 128, 128, 128}, // the tip of the set stays at 2
+        // 2 + 1e-12 is 2 as an f32: stored, it stays one step longer
+        {false, 2 + 1e-12, 0, 0, 0, 32, 0, 1, 0},
+        {false, not_a_number, 0, 0, 0, 24, 24, 24, 24},    // a NaN never escapes
+        {false, inf, 0, 0, 0, 24, 0, 0, 0},
+        {false, 0.25, 0, 0, 0.5, 24, 24, 24, 24}, // from z = 0.5 i
+        {true, inf, 0, 0, 0, 128, 128, 128, 128}, // inf * 0 is NaN: counts to the limit
+        {true, 1.5, 1.5, -0.72, 0.26015, 128, 0, 0, 0},
+        {true, 0, 0, 0, 0, 0, 0, 0, 0},           // no steps at all
+    };
+    for (const EscapePath path : paths) {
+        escape_use_path(path);
+        for (const Case& c : cases) {
+            const std::int32_t expected[] = {c.f64, c.f32, c.f32_tested_before};
+            for (int s = 0; s < 3; ++s) {
+                EXPECT_EQ(one_point(c.julia, storages[s], c.limit, c.re, c.im, c.fixed_re, c.fixed_im), expected[s])
+                    << "path " << static_cast<int>(escape_path_in_use()) << " storage " << s << " point " << c.re
+                    << ", " << c.im;
+            }
+        }
+    }
+    escape_use_path(EscapePath::best);
+}
+
+// Grids around the sets with NaN and infinities among the points, a row count
+// that leaves part of a vector block over, and every storage and limit: each
+// path gives the plain rule's count in every pixel.
+TEST(Escape, EveryPathCountsAsThePlainRule) {
+    std::mt19937 generator(7);
+    std::uniform_real_distribution<double> spread(-2.2, 2.2);
+    const int columns = 61, rows = 37;
+    std::vector<double> column_re(columns), row_im(rows);
+    for (double& re : column_re) re = spread(generator);
+    for (double& im : row_im) im = static_cast<float>(spread(generator));
+    column_re[3] = not_a_number;
+    column_re[5] = inf;
+    row_im[0] = -inf;
+    row_im[36] = not_a_number;
+    const EscapeGrid grid{column_re.data(), columns, row_im.data(), rows};
+
+    for (const EscapeStorage storage : storages) {
+        for (const int limit : {0, 1, 24, 32, 128}) {
+            for (const bool julia : {true, false}) {
+                std::vector<std::int32_t> plain(columns * rows), vector(columns * rows);
+                const auto compute = [&](std::vector<std::int32_t>& counts) {
+                    if (julia) {
+                        escape_julia({storage, limit}, grid, -0.72, 0.26015, counts.data());
+                    } else {
+                        escape_mandelbrot({storage, limit}, grid, 0.0, 0.3, counts.data());
+                    }
+                };
+                escape_use_path(EscapePath::scalar);
+                compute(plain);
+                for (const EscapePath path : {EscapePath::avx, EscapePath::avx512}) {
+                    escape_use_path(path);
+                    compute(vector);
+                    for (int k = 0; k < columns * rows; ++k) {
+                        ASSERT_EQ(vector[k], plain[k]) << "path " << static_cast<int>(escape_path_in_use())
+                                                       << " storage " << static_cast<int>(storage) << " limit "
+                                                       << limit << (julia ? " julia" : " mandelbrot") << " column "
+                                                       << k / rows << " row " << k % rows;
+                    }
+                }
+            }
+        }
+    }
+    escape_use_path(EscapePath::best);
+}
+
+TEST(Escape, AMissingPathFallsBackToANarrowerOne) {
+    escape_use_path(EscapePath::avx512);
+    const EscapePath taken = escape_path_in_use();
+    EXPECT_NE(taken, EscapePath::best);
+    escape_use_path(EscapePath::scalar);
+    EXPECT_EQ(escape_path_in_use(), EscapePath::scalar);
+    escape_use_path(EscapePath::best);
+    EXPECT_EQ(escape_path_in_use(), taken);
+}
