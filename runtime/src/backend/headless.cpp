@@ -19,6 +19,10 @@
 
 #include "backend/answers.h"
 #include "backend/dialogs.h"
+#include "backend/cursor_device.h"
+#include "backend/music_device.h"
+#include "backend/opener_device.h"
+#include "backend/system_keys_device.h"
 #include "ending.h"
 #include "gadget_input.h"
 #include "input.h"
@@ -74,6 +78,23 @@ std::string flip_file_name(std::int64_t flip) {
     std::snprintf(name, sizeof name, "flip-%06lld.png", static_cast<long long>(flip));
     return name;
 }
+
+// Where the script put the cursor.
+class HeadlessCursor final : public CursorDevice {
+public:
+    bool position(int& x, int& y) override {
+        x = x_;
+        y = y_;
+        return true;
+    }
+    void move_to(int x, int y) {
+        x_ = x;
+        y_ = y;
+    }
+
+private:
+    int x_ = 0, y_ = 0;
+};
 
 class HeadlessBackend final : public Backend {
 public:
@@ -247,11 +268,14 @@ public:
 
     DialogDevice& dialogs() override { return *dialogs_; }
 
-    bool headless() const override { return true; }
-
     bool may_start(const char* facility) override {
         return std::find(settings_.failing.begin(), settings_.failing.end(), facility) == settings_.failing.end();
     }
+
+    MusicDevice& music() override { return *music_; }
+    CursorDevice& cursor() override { return cursor_; }
+    SystemKeysDevice& system_keys() override { return *system_keys_; }
+    OpenerDevice& opener() override { return *opener_; }
 
 private:
     struct WindowState {
@@ -320,7 +344,11 @@ private:
                     gadgets_pointer_moved(*window, first, second);
                 }
                 input_screen_pointer(first, second);
+                // The cursor moves with the pointer: a window's client area sits at its corner.
+                if (full_screen_ || window == nullptr) cursor_.move_to(first, second);
+                else cursor_.move_to(window->x + first, window->y + second);
                 break;
+            case ActionKind::cursor: cursor_.move_to(first, second); break;
             case ActionKind::mouse_down:
             case ActionKind::mouse_up: {
                 const bool down = action.kind == ActionKind::mouse_down;
@@ -388,6 +416,10 @@ private:
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
     std::unique_ptr<DialogDevice> dialogs_ = make_headless_dialogs();
+    std::unique_ptr<MusicDevice> music_ = make_headless_music();
+    HeadlessCursor cursor_;
+    std::unique_ptr<SystemKeysDevice> system_keys_ = make_headless_system_keys();
+    std::unique_ptr<OpenerDevice> opener_ = make_headless_opener();
 };
 
 void prepare_capture_folder(const std::string& folder) {

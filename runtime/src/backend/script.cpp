@@ -101,6 +101,10 @@ public:
                           std::numeric_limits<std::int32_t>::max(), action_.second) &&
                    finish();
         }
+        if (name == "cursor") {
+            return kind(ActionKind::cursor) && number("X", -65536, 65536, action_.first) &&
+                   number("Y", -65536, 65536, action_.second) && finish();
+        }
         if (name == "shortcut") {
             return kind(ActionKind::shortcut) && number("a shortcut ID", 0, largest_count, action_.first) &&
                    finish();

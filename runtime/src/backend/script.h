@@ -25,6 +25,7 @@
 //   console key VK [CHAR]     CHAR: one character as itself, or a number
 //   console line TEXT
 //   gadget N state V | shortcut ID
+//   cursor X Y                the cursor on the whole screen (GetCursorPos)
 //
 // Answers are queued at start in the order of the file, whatever their time,
 // and used in the order the requesters open.
@@ -58,6 +59,7 @@ enum class ActionKind {
     console_line,
     gadget_state,
     shortcut,
+    cursor,
 };
 
 struct ScriptAction {
@@ -66,7 +68,7 @@ struct ScriptAction {
     bool at_event = false;        // before an event call; neither: at a time
     std::int64_t when = 0;        // the flip's or event call's number, or milliseconds
     ActionKind kind = ActionKind::key_down;
-    std::int64_t first = 0;       // scan code, button, X, W, VK, gadget or shortcut ID
+    std::int64_t first = 0;       // scan code, button, X, W, VK, gadget or shortcut ID, cursor X
     std::int64_t second = 0;      // Y, H, CHAR or the gadget's state
     bool has_second = false;      // `console key` with a CHAR
     std::string text;             // an answer ("cancel" too) or a console line

@@ -20,6 +20,10 @@
 #include "backend/backend.h"
 #include "backend/dialogs.h"
 #include "gadget_input.h"
+#include "backend/cursor_device.h"
+#include "backend/music_device.h"
+#include "backend/opener_device.h"
+#include "backend/system_keys_device.h"
 #include "input.h"
 #include "pixels.h"
 #include "tinydesk/program.h"
@@ -358,6 +362,7 @@ public:
     SdlBackend() : main_thread_(std::this_thread::get_id()) {}
 
     ~SdlBackend() override {
+        music_.reset();  // before SDL goes
         close_full_screen();
         for (auto& [id, target] : targets_) SDL_DestroyWindow(target->sdl);
         targets_.clear();
@@ -530,6 +535,10 @@ public:
     void flipped(const PixelBuffer&) override {}
 
     DialogDevice& dialogs() override { return *dialogs_; }
+    MusicDevice& music() override { return *music_; }
+    CursorDevice& cursor() override { return *cursor_; }
+    SystemKeysDevice& system_keys() override { return *system_keys_; }
+    OpenerDevice& opener() override { return *opener_; }
 
     // SDL ends with the backend, after the end routine has closed what was open.
     void ending(const PixelBuffer*) override {}
@@ -793,6 +802,10 @@ private:
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
     std::unique_ptr<DialogDevice> dialogs_ = make_desktop_dialogs();
+    std::unique_ptr<MusicDevice> music_ = make_sdl_music();
+    std::unique_ptr<CursorDevice> cursor_ = make_x11_cursor();
+    std::unique_ptr<SystemKeysDevice> system_keys_ = make_x11_system_keys();
+    std::unique_ptr<OpenerDevice> opener_ = make_xdg_opener();
 };
 
 }  // namespace
