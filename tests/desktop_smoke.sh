@@ -11,7 +11,7 @@ if [ -z "${TINYDESK_SMOKE_INSIDE:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
-bin=$1
+bin=$(cd "$1" && pwd)
 work=$(mktemp -d)
 pid=""
 wm=""
@@ -306,6 +306,55 @@ if built peasant-multiply; then
   poll 12 black_on_white || fail "peasant-multiply shows no black text on white"
   # The close request waits for the end of the animation.
   close_and_expect_exit "$id" peasant-multiply 12
+fi
+
+# rgb-filter-v2: a picture loaded through the runtime's own file dialog (no
+# dialog tool is installed here), typed into its name field; the red slider
+# dragged up with the mouse keeps red and leaves green and blue at level 1.
+if built rgb-filter-v2; then
+  convert -size 600x400 "xc:#C08040" -type TrueColor "BMP3:$work/picture.bmp"
+  (cd "$work" && exec "$bin/rgb-filter-v2") &
+  pid=$!
+  id=$(window_of "$pid") || fail "rgb-filter-v2 showed no window"
+  expect_window "$id" 800x400 "Chroma v2" rgb-filter-v2
+  xdotool mousemove --window "$id" 700 50 click 1
+  dialog=""
+  dialog_shown() { dialog=$(xdotool search --onlyvisible --name "^Load Img$" 2>/dev/null | head -1); [ -n "$dialog" ]; }
+  poll 10 dialog_shown || fail "rgb-filter-v2's Load button opened no file dialog"
+  timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool type --delay 20 picture.bmp
+  xdotool key Return
+  picture_shown() { shot_of "$id" "$work/chroma.png" && [ "$(pixel "$work/chroma.png" 300 200)" = C08040 ]; }
+  poll 10 picture_shown || fail "rgb-filter-v2 shows $(pixel "$work/chroma.png" 300 200), not the loaded picture"
+  # The red slider's thumb is at the bottom of x 660 to 679, y 95 to 349.
+  xdotool mousemove --window "$id" 670 344 mousedown 1
+  for y in 320 290 260 230 200; do sleep 0.05; xdotool mousemove --window "$id" 670 "$y"; done
+  sleep 0.1
+  xdotool mouseup 1
+  filtered() {
+    shot_of "$id" "$work/chroma-red.png"
+    local shown
+    shown=$(pixel "$work/chroma-red.png" 300 200)
+    [ $((16#${shown:0:2})) -gt 60 ] && [ $((16#${shown:2:2})) -le 1 ] && [ $((16#${shown:4:2})) -le 1 ]
+  }
+  poll 10 filtered || fail "rgb-filter-v2 shows $(pixel "$work/chroma-red.png" 300 200) after the red slider's drag"
+  close_and_expect_exit "$id" rgb-filter-v2
+fi
+
+# ellipse-time-display: a white panel with black text over grey and ellipses
+# in a 200 x 100 window, once its timer has come; the close box ends it.
+if built ellipse-time-display; then
+  start ellipse-time-display
+  expect_window "$id" 200x100 "Timeglyph" ellipse-time-display
+  time_shown() {
+    shot_of "$id" "$work/timeglyph.png"
+    convert "$work/timeglyph.png" -crop 120x37+40+30 +repage "$work/timeglyph-panel.png"
+    colours_of "$work/timeglyph-panel.png" >"$work/timeglyph.txt"
+    awk '{ if ($2 + $3 + $4 == 765) white += $1; else if ($2 + $3 + $4 == 0) black += $1; else other += $1 }
+      END { exit !(other == 0 && white > 2000 && black > 200) }' "$work/timeglyph.txt"
+  }
+  poll 10 time_shown || fail "ellipse-time-display shows no panel of black text on white"
+  close_and_expect_exit "$id" ellipse-time-display
 fi
 
 if [ -n "${TINYDESK_SMOKE_KEEP:-}" ]; then keep_shots "$TINYDESK_SMOKE_KEEP"; fi
