@@ -29,5 +29,6 @@ void release_movies();
 void release_libraries();
 void release_fonts();
 void release_files();
+void release_gadgets();
 
 }  // namespace tinydesk
