@@ -196,8 +196,8 @@ TEST(HeadlessScript, SkipsCommentsAndBlankLinesButCountsThem) {
 
 TEST(HeadlessScript, NamesTheLineThatCannotBeRead) {
     const std::pair<const char*, const char*> cases[] = {
-        {"jump", "line 1: a line must start with 'at flip N', 'at ms T' or 'at event N'"},
-        {"at sec 3 close", "line 1: a line must start with 'at flip N', 'at ms T' or 'at event N'"},
+        {"jump", "line 1: a line must start with 'at flip N', 'at ms T', 'at event N' or 'at read N'"},
+        {"at sec 3 close", "line 1: a line must start with 'at flip N', 'at ms T', 'at event N' or 'at read N'"},
         {"at event 0 close", "line 1: '0' is out of range for an event call's number (1..1000000000000000)"},
         {"# fine\nat flip 1 key tap 57\nat flip 2 jump 3", "line 3: unknown action 'jump'"},
         {"at flip 1", "line 1: the line has a time but no action"},

@@ -38,6 +38,7 @@ void end_program(const char* reason) {
         backend().ending(last_picture_on_view());
         journal("exit", {{"reason", reason}, {"code", exit_code}, {"ms", static_cast<std::int64_t>(backend().now() / ticks_per_ms)}});
     }
+    release_wave_out();
     release_drawing();
     release_timers();
     release_files();
@@ -45,10 +46,12 @@ void end_program(const char* reason) {
     close_all_windows();
     release_screen();
     release_movies();
+    release_console();
     release_sprites3d();
     release_sprites();
     release_images();
     release_fonts();
+    release_memory();
     // Last: what the facilities released above may still have called into a module.
     release_libraries();
     journal_close();

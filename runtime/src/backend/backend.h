@@ -40,6 +40,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "backend/wave_out.h"
 #include "pixels.h"
 #include "tinydesk/types.h"
 
@@ -51,6 +52,8 @@ class MusicDevice;
 class CursorDevice;
 class SystemKeysDevice;
 class OpenerDevice;
+class CameraDevice;
+class ConsoleDevice;
 
 // Time in units that divide both milliseconds and 1/60 and 1/61 of a second.
 using Ticks = std::int64_t;
@@ -117,6 +120,12 @@ public:
 
     // The modal dialogs (backend/dialogs.h).
     virtual DialogDevice& dialogs() = 0;
+    // The wave-out device (backend/wave_out.h).
+    virtual WaveOutDevice& wave_out() = 0;
+    // The capture device (backend/camera.h).
+    virtual CameraDevice& camera() = 0;
+    // The text console (backend/console_device.h), opened by the console facility.
+    virtual ConsoleDevice& console() = 0;
 
     // Whether a facility may start (headless tests can make one fail).
     virtual bool may_start(const char* facility) { (void)facility; return true; }

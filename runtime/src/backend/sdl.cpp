@@ -24,6 +24,8 @@
 #include "backend/music_device.h"
 #include "backend/opener_device.h"
 #include "backend/system_keys_device.h"
+#include "backend/sdl_devices.h"
+#include "backend/console_device.h"
 #include "input.h"
 #include "pixels.h"
 #include "tinydesk/program.h"
@@ -363,6 +365,8 @@ public:
 
     ~SdlBackend() override {
         music_.reset();  // before SDL goes
+        wave_out_.reset();
+        camera_.reset();
         close_full_screen();
         for (auto& [id, target] : targets_) SDL_DestroyWindow(target->sdl);
         targets_.clear();
@@ -539,9 +543,23 @@ public:
     CursorDevice& cursor() override { return *cursor_; }
     SystemKeysDevice& system_keys() override { return *system_keys_; }
     OpenerDevice& opener() override { return *opener_; }
+    WaveOutDevice& wave_out() override {
+        if (!wave_out_) wave_out_ = make_sdl_wave_out();
+        return *wave_out_;
+    }
+
+    CameraDevice& camera() override {
+        if (!camera_) camera_ = make_v4l2_camera([] { return monotonic_now(); });
+        return *camera_;
+    }
 
     // SDL ends with the backend, after the end routine has closed what was open.
     void ending(const PixelBuffer*) override {}
+
+    ConsoleDevice& console() override {
+        if (!console_) console_ = make_terminal_console();
+        return *console_;
+    }
 
 private:
     bool start_video() {
@@ -806,6 +824,9 @@ private:
     std::unique_ptr<CursorDevice> cursor_ = make_x11_cursor();
     std::unique_ptr<SystemKeysDevice> system_keys_ = make_x11_system_keys();
     std::unique_ptr<OpenerDevice> opener_ = make_xdg_opener();
+    std::unique_ptr<WaveOutDevice> wave_out_;
+    std::unique_ptr<CameraDevice> camera_;
+    std::unique_ptr<ConsoleDevice> console_;
 };
 
 }  // namespace
