@@ -102,6 +102,18 @@ TEST(ConsoleBreakout, ReadingThePaddleAgainWhileTheBallStaysOnItChangesNothing) 
     EXPECT_EQ(up_again.at(48, 23), "o");
 }
 
+TEST(ConsoleBreakout, TheRightEdgeSendsTheBallBack) {
+    // Up from the paddle at 44 to the brick at (61, 10) on move 41, down to the
+    // paddle moved on to 70 on move 55, up to column 79 on move 59: the edge
+    // test turns it on each of the 401 passes it stays there, so it leaves
+    // to the left.
+    const std::string script = keys(1, 24, right) + keys(12000, 26, right);
+    const ConsoleScreen at_edge = play(script + escape_at(move_pass(59)));
+    EXPECT_EQ(at_edge.at(79, 20), "o") << at_edge.shown();
+    EXPECT_EQ(at_edge.text(0, 0, 8), "POINTS:2");
+    EXPECT_EQ(play(script + escape_at(move_pass(60))).at(78, 19), "o");
+}
+
 TEST(ConsoleBreakout, BesideThePaddleTheBallFallsAndTheGameIsOver) {
     // The paddle left at column 20: shown on row 24, then below it.
     EXPECT_EQ(play(escape_at(move_pass(27))).at(47, 24), "o");

@@ -67,18 +67,28 @@ waits_for() {
   fail "$1 never showed '$2'"
 }
 
-# ended NAME CODE: the game ended with that exit code and the terminal is back
-# in its line-by-line mode with echo.
+# ended NAME CODE...: the game ended with one of those exit codes and the
+# terminal is back in its line-by-line mode with echo.
 ended() {
+  local name=$1
+  shift
   for _ in $(seq 50); do
-    prompted "$1" && break
+    prompted "$name" && break
     sleep 0.2
   done
-  prompted "$1" || fail "$1 did not end, or left its picture on the terminal"
-  tm send-keys -t "$1" "echo EXIT=\$?; stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\n' ' '; echo" Enter
-  waits_for "$1" "EXIT=$2"
-  shows "$1" "icanon echo" || fail "$1 left the terminal without line mode and echo"
-  tm kill-session -t "$1" 2>/dev/null || true
+  prompted "$name" || fail "$name did not end, or left its picture on the terminal"
+  tm send-keys -t "$name" "echo EXIT=\$?; stty -a | tr ' ;' '\n\n' | grep -x -e icanon -e -icanon -e echo -e -echo | tr '\n' ' '; echo" Enter
+  waits_for "$name" "EXIT="
+  local code
+  code=$(grep -o 'EXIT=[0-9]*' <<<"$pane" | tail -n 1)
+  for wanted in "$@"; do
+    if [ "$code" = "EXIT=$wanted" ]; then
+      shows "$name" "icanon echo" || fail "$name left the terminal without line mode and echo"
+      tm kill-session -t "$name" 2>/dev/null || true
+      return 0
+    fi
+  done
+  fail "$name ended with $code, not $*"
 }
 
 # The program in the pane (the child of the pane's shell).
@@ -88,6 +98,10 @@ game_pid() {
   read -r child _ <"/proc/$shell/task/$shell/children"
   echo "$child"
 }
+
+# One session stays for the whole test, so that the server does not end
+# between two games (a client then finds it going away).
+tm new-session -d -s keep "sleep 600"
 
 [ -x "$bin/skyline-bomber" ] || fail "no $bin/skyline-bomber"
 [ -x "$bin/console-breakout" ] || fail "no $bin/console-breakout"
@@ -115,7 +129,8 @@ ended breakout 0
 start crash 80 25 console-breakout
 waits_for crash "POINTS:"
 kill -SEGV "$(game_pid crash)"
-ended crash 139
+# 1 under the address sanitizer, which reports the crash first.
+ended crash 139 1
 
 # A pane too small: one line, no crash; the game once it grows; Escape while small ends it.
 start small 60 20 skyline-bomber

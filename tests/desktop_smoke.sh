@@ -245,6 +245,21 @@ if built desktop-drop; then
   expect_exit desktop-drop 15
 fi
 
+# auto-paddle-ball: a white ball and paddles on black or a fading grey, over the
+# whole screen; a typed character ends it.
+if built auto-paddle-ball; then
+  start auto-paddle-ball
+  paddles_shown() {
+    shot "$work/paddles.png"
+    colours_of "$work/paddles.png" | awk '
+      { if ($2 != $3 || $3 != $4) other += $1 }
+      $2 == 255 && $3 == 255 && $4 == 255 { white = $1 }
+      END { exit !(other == 0 && white > 3000) }'
+  }
+  poll 10 paddles_shown || fail "auto-paddle-ball shows no white paddles on grey"
+  key_and_expect_exit a auto-paddle-ball
+fi
+
 # star-bloom: coloured star outlines on a black full screen; Escape ends it.
 if built star-bloom; then
   start star-bloom
@@ -355,6 +370,41 @@ if built ellipse-time-display; then
   }
   poll 10 time_shown || fail "ellipse-time-display shows no panel of black text on white"
   close_and_expect_exit "$id" ellipse-time-display
+fi
+
+# engine-particle-spin: our 3D engine's particles moving on a full screen;
+# Escape ends it. It writes its texture "GJ" where it runs.
+if built engine-particle-spin && [ -e "$bin/engine3d.so" ]; then
+  cd "$work"
+  start engine-particle-spin
+  cd - >/dev/null
+  particles_shown() {
+    shot "$work/particles.png"
+    [ "$(count_colour "$work/particles.png" "#000000")" -lt $((1024 * 768 - 5000)) ]
+  }
+  poll 10 particles_shown || fail "engine-particle-spin shows no particles"
+  moved() {
+    shot "$work/particles-later.png"
+    [ "$(compare -metric AE "$work/particles.png" "$work/particles-later.png" null: 2>&1 || true)" -gt 1000 ]
+  }
+  poll 10 moved || fail "engine-particle-spin's particles do not move"
+  [ -s "$work/GJ" ] || fail "engine-particle-spin wrote no GJ"
+  key_and_expect_exit Escape engine-particle-spin
+fi
+
+# sphere-raytracer: the traced picture in a 700 x 700 window, its sky blue at
+# the top, the sphere red in the middle, the floor's grey squares at the bottom;
+# the close box ends it.
+if built sphere-raytracer; then
+  start sphere-raytracer
+  expect_window "$id" 700x700 "Glimmet" sphere-raytracer
+  traced() {
+    shot_of "$id" "$work/traced.png"
+    [ "$(pixel "$work/traced.png" 350 0)" = "2020E6" ] && [ "$(pixel "$work/traced.png" 350 350)" = "810000" ] &&
+      [ "$(pixel "$work/traced.png" 20 690)" = "E6E6E6" ]
+  }
+  poll 30 traced || fail "sphere-raytracer shows no traced picture (sky $(pixel "$work/traced.png" 350 0), sphere $(pixel "$work/traced.png" 350 350))"
+  close_and_expect_exit "$id" sphere-raytracer
 fi
 
 if [ -n "${TINYDESK_SMOKE_KEEP:-}" ]; then keep_shots "$TINYDESK_SMOKE_KEEP"; fi

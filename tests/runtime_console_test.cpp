@@ -18,12 +18,19 @@
 #include "backend/backend.h"
 #include "backend/console_device.h"
 #include "headless_run.h"
+#include "scratch.h"
 #include "tinydesk/console.h"
 #include "tinydesk/memory.h"
 #include "tinydesk/program.h"
 #include "tinydesk/win32.h"
 
 extern char** environ;
+
+// The memory tests ask for a block larger than any machine has: under the
+// address sanitizer that must answer "none" as the allocator does, not abort.
+#if defined(__SANITIZE_ADDRESS__)
+extern "C" const char* __asan_default_options() { return "allocator_may_return_null=1"; }
+#endif
 
 using tinydesk::DrawingVariant;
 const tinydesk::ProgramDescription tinydesk::program_description{"runtime_console_test", "tests", DrawingVariant::none};
@@ -35,14 +42,19 @@ namespace fs = std::filesystem;
 
 using Variables = std::vector<std::pair<std::string, std::string>>;
 
-// A folder of the test binary's own for scripts, logs and captures.
+// The test binary's own folder for scripts, logs and captures, the same in the
+// death tests' children; removed when the tests are done.
 const fs::path& folder() {
-    static const fs::path path = [] {
-        std::string pattern = (fs::temp_directory_path() / "tinydesk-console-XXXXXX").string();
-        return fs::path(mkdtemp(pattern.data()) != nullptr ? pattern : "");
-    }();
+    static const fs::path path = tinydesk_test::scratch_folder("console");
     return path;
 }
+struct RemoveFolder : testing::Environment {
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(folder(), ignored);
+    }
+};
+[[maybe_unused]] testing::Environment* const remove_folder = testing::AddGlobalTestEnvironment(new RemoveFolder);
 
 std::string read_file(const fs::path& path) {
     std::ifstream file(path, std::ios::binary);
@@ -226,12 +238,13 @@ TEST(Console, WithoutTheConsoleNothingHappens) {
     EXPECT_EQ(win32::GetStdHandle(win32::STD_OUTPUT_HANDLE), 0u);
 }
 
-TEST(ConsoleDeathTest, TheEndCapturesTheCellsAsUtf8AndAnEndlessLineWaitSaysSo) {
+TEST(ConsoleDeathTest, TheEndCapturesTheCellsAsUtf8AndSaysWhatWasNeverRead) {
     const fs::path capture = folder() / "capture";
     const fs::path log = folder() / "log.jsonl";
     EXPECT_EXIT(
         {
-            fresh_backend("", {{"TINYDESK_CAPTURE", capture.string()}, {"TINYDESK_LOG", log.string()}});
+            fresh_backend("at flip 0 console key 0x41 a\nat flip 0 console key 0x42 b\n",
+                          {{"TINYDESK_CAPTURE", capture.string()}, {"TINYDESK_LOG", log.string()}});
             console_open();
             console_set_graphical(1);
             console_move_cursor(3, 0);
@@ -253,6 +266,8 @@ TEST(ConsoleDeathTest, TheEndCapturesTheCellsAsUtf8AndAnEndlessLineWaitSaysSo) {
     const std::string journal = read_file(log);
     EXPECT_NE(journal.find("{\"event\":\"console_open\",\"columns\":80,\"rows\":25}"), std::string::npos) << journal;
     EXPECT_NE(journal.find("\"reason\":\"endless wait\""), std::string::npos) << journal;
+    // The two keys were never read.
+    EXPECT_NE(journal.find("{\"event\":\"console_unread\",\"keys\":2,\"lines\":0}"), std::string::npos) << journal;
 }
 
 // ---- memory ----

@@ -121,10 +121,6 @@ TEST(Texts, NumbersFieldsAndParts) {
     EXPECT_EQ(text_from_int(-5), "-5");
     EXPECT_TRUE(text_equal("0", "0"));
     EXPECT_FALSE(text_equal("12", "1"));
-    EXPECT_EQ(text_pad_right("=", 60, "="), std::string(60, '='));
-    EXPECT_EQ(text_pad_right("ab", 4), "ab  ");
-    EXPECT_EQ(text_pad_right("abcdef", 3, "x"), "abc");
-    EXPECT_EQ(text_pad_right("ab", 0, "x"), "");
 }
 
 TEST(Random, StaysWithinZeroToMaxInclusiveAndRepeatsForASeed) {

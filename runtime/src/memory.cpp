@@ -19,15 +19,22 @@ struct Block {
 };
 // By address, so that an address can be found in the block holding it.
 std::map<std::uintptr_t, Block> blocks;
+// The block found last: programs write a block's bytes one after another.
+std::uintptr_t last_start = 0;
+std::size_t last_size = 0;
 
-// The block that holds `count` bytes from the address, or nullptr.
-const Block* block_holding(const std::uint8_t* address, std::size_t count) {
+// Whether `count` bytes from the address lie in one block.
+bool in_a_block(const std::uint8_t* address, std::size_t count) {
     const auto at = reinterpret_cast<std::uintptr_t>(address);
-    auto found = blocks.upper_bound(at);
-    if (found == blocks.begin()) return nullptr;
-    --found;
-    const std::uintptr_t offset = at - found->first;
-    return offset < found->second.size && count <= found->second.size - offset ? &found->second : nullptr;
+    if (at - last_start >= last_size || count > last_size - (at - last_start)) {
+        auto found = blocks.upper_bound(at);
+        if (found == blocks.begin()) return false;
+        --found;
+        last_start = found->first;
+        last_size = found->second.size;
+    }
+    const std::uintptr_t offset = at - last_start;
+    return offset < last_size && count <= last_size - offset;
 }
 }  // namespace
 
@@ -46,22 +53,27 @@ std::uint8_t* memory_alloc(std::int64_t size) {
     return bytes;
 }
 
-void memory_free(std::uint8_t* block) { blocks.erase(reinterpret_cast<std::uintptr_t>(block)); }
+void memory_free(std::uint8_t* block) {
+    if (blocks.erase(reinterpret_cast<std::uintptr_t>(block)) != 0) last_size = 0;
+}
 
 int memory_read_byte(const std::uint8_t* address) {
-    return block_holding(address, 1) != nullptr ? *address : 0;
+    return in_a_block(address, 1) ? *address : 0;
 }
 
 void memory_write_byte(std::uint8_t* address, int value) {
-    if (block_holding(address, 1) != nullptr) *address = static_cast<std::uint8_t>(value);
+    if (in_a_block(address, 1)) *address = static_cast<std::uint8_t>(value);
 }
 
 void memory_write_word(std::uint8_t* address, int value) {
-    if (block_holding(address, 2) == nullptr) return;
+    if (!in_a_block(address, 2)) return;
     address[0] = static_cast<std::uint8_t>(value);
     address[1] = static_cast<std::uint8_t>(static_cast<unsigned>(value) >> 8);
 }
 
-void release_memory() { blocks.clear(); }
+void release_memory() {
+    blocks.clear();
+    last_size = 0;
+}
 
 }  // namespace tinydesk

@@ -6,6 +6,7 @@
 #include "backend/backend.h"
 #include "draw_state.h"
 #include "ending.h"
+#include "engine_screen.h"
 #include "journal.h"
 #include "timer.h"
 #include "window_record.h"
@@ -53,6 +54,7 @@ void end_program(const char* reason) {
     release_fonts();
     release_memory();
     // Last: what the facilities released above may still have called into a module.
+    release_engine3d();
     release_libraries();
     journal_close();
     if (started) stop_backend();

@@ -34,6 +34,9 @@ public:
     void queue_line(Text line) { lines_.push_back(std::move(line)); }
     // Whether it was ever opened: then its cells are the end's capture.
     bool used() const { return used_; }
+    // Key events and lines the script gave that were never read.
+    std::size_t keys_unread() const { return keys_.size(); }
+    std::size_t lines_unread() const { return lines_.size(); }
 
 private:
     std::function<bool()> may_open_;

@@ -11,6 +11,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <clocale>
 #include <csignal>
 #include <cstdio>
@@ -200,7 +201,8 @@ public:
         }
         set_term(screen_);
         note_restore_text();
-        std::atexit(give_back_at_exit);
+        static const bool at_exit = std::atexit(give_back_at_exit) == 0;
+        (void)at_exit;
         cbreak();  // Ctrl+C still interrupts
         noecho();
         nonl();

@@ -282,6 +282,10 @@ public:
     void ending(const PixelBuffer* last_picture) override {
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
         if (capturing() && console_.used()) capture_console();
+        // What the script typed that the program never read is said, not lost.
+        if (console_.keys_unread() > 0 || console_.lines_unread() > 0)
+            journal("console_unread", {{"keys", static_cast<std::int64_t>(console_.keys_unread())},
+                                       {"lines", static_cast<std::int64_t>(console_.lines_unread())}});
     }
 
     DialogDevice& dialogs() override { return *dialogs_; }

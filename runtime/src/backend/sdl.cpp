@@ -3,6 +3,8 @@
 // picture taken from the X11 root window.
 #include <SDL.h>
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -42,17 +44,21 @@ namespace {
 
 // Presents of one window closer together than this are merged into one.
 constexpr Ticks present_interval = 15 * ticks_per_ms;
-// Sleeps end this early and spin the rest, as the kernel's wake-up is late.
-constexpr Ticks spin_margin = ticks_per_ms / 2;
 
 // ---------------------------------------------------------------------------
 // The clock
 
-Ticks monotonic_now() {
+Ticks ticks_of(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return static_cast<Ticks>(now.tv_sec) * ticks_per_second + static_cast<Ticks>(now.tv_nsec) * 366 / 100'000;
 }
+
+Ticks monotonic_now() { return ticks_of(CLOCK_MONOTONIC); }
+
+// The kernel's last tick (a few milliseconds' resolution), read for a few
+// nanoseconds: enough to tell whether it is time to look for events again.
+Ticks coarse_now() { return ticks_of(CLOCK_MONOTONIC_COARSE); }
 
 timespec timespec_of(Ticks when) {
     timespec at{};
@@ -61,8 +67,28 @@ timespec timespec_of(Ticks when) {
     return at;
 }
 
+// How late the kernel wakes a sleeper here, measured once on a few short
+// sleeps: sleeps end that much early and spin the rest, and spin no longer.
+Ticks wake_up_slack() {
+    static const Ticks slack = [] {
+        // The kernel's default grace of 50 us on every wake-up is ours to spin otherwise.
+        prctl(PR_SET_TIMERSLACK, 1UL);
+        Ticks latest = 0;
+        for (int k = 0; k < 5; ++k) {
+            const Ticks asked = monotonic_now() + ticks_per_ms / 5;
+            const timespec at = timespec_of(asked);
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+            }
+            latest = std::max(latest, monotonic_now() - asked);
+        }
+        // Twice the latest seen, within 20 us and half a millisecond.
+        return std::clamp(2 * latest, ticks_per_ms / 50, ticks_per_ms / 2);
+    }();
+    return slack;
+}
+
 void sleep_precisely(Ticks when) {
-    const Ticks coarse_end = when - spin_margin;
+    const Ticks coarse_end = when - wake_up_slack();
     if (monotonic_now() < coarse_end) {
         const timespec at = timespec_of(coarse_end);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
@@ -348,14 +374,20 @@ struct Target {
     SDL_Window* sdl = nullptr;
     WindowRecord* record = nullptr;  // none for the full screen
     bool paced = true;
-    bool shows_client = false;  // the record's own picture, else `copy`
-    PixelBuffer copy;
+    bool shows_client = false;  // the record's own picture, else `on_view`
+    // The screen's picture on view, read where it lies (it outlives the
+    // target): no frame is copied on its way to the window.
+    const PixelBuffer* on_view = nullptr;
+    int screen_width = 0, screen_height = 0;  // the full screen's size, for the pointer
     Placement placement;
     bool pending = false;
     Ticks last_present = 0;
     SDL_Rect shown{0, 0, 0, 0};  // where the picture went, in client coordinates
 
-    const PixelBuffer& picture() const { return shows_client ? record->client : copy; }
+    const PixelBuffer& picture() const {
+        static const PixelBuffer nothing;
+        return shows_client ? record->client : on_view != nullptr ? *on_view : nothing;
+    }
     Ticks due() const { return last_present + present_interval; }
 };
 
@@ -396,9 +428,10 @@ public:
     void pump() override {
         if (!video_started_) return;
         // Programs may look at their input after every pixel; the desktop's
-        // events are fetched at most once a millisecond.
-        const Ticks asked = now();
-        if (asked - last_pump_ < ticks_per_ms) return;
+        // events are fetched again only once the kernel's clock has ticked,
+        // so that a look costs next to nothing in between.
+        const Ticks asked = coarse_now();
+        if (asked == last_pump_) return;
         last_pump_ = asked;
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
@@ -495,9 +528,8 @@ public:
     void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) override {
         Target* target = target_of(window);
         if (target == nullptr) return;
-        // The window's own picture outlives a held-back present; any other is copied.
         target->shows_client = &picture == &window.client;
-        if (!target->shows_client) target->copy = picture;
+        target->on_view = &picture;
         target->placement = placement;
         request_present(*target);
     }
@@ -518,7 +550,8 @@ public:
         full_screen_ = std::make_unique<Target>();
         full_screen_->sdl = sdl;
         full_screen_->paced = false;
-        full_screen_->copy.reset(std::max(width, 0), std::max(height, 0));
+        full_screen_->screen_width = std::max(width, 0);
+        full_screen_->screen_height = std::max(height, 0);
         present(*full_screen_);
         return true;
     }
@@ -532,7 +565,7 @@ public:
 
     void show_full_screen(const PixelBuffer& picture) override {
         if (!full_screen_) return;
-        full_screen_->copy = picture;
+        full_screen_->on_view = &picture;
         present(*full_screen_);
     }
 
@@ -701,7 +734,8 @@ private:
         const PixelBuffer& picture = target.picture();
         int width = 0, height = 0;
         SDL_GetWindowSize(target.sdl, &width, &height);
-        target.shown = target.record ? rect_of(target.placement) : letterbox(picture.width, picture.height, width, height);
+        target.shown = target.record ? rect_of(target.placement)
+                                     : letterbox(target.screen_width, target.screen_height, width, height);
         draw_picture(surface, picture, to_pixels(target.shown, *surface, width, height));
         SDL_UpdateWindowSurface(target.sdl);
     }
@@ -766,8 +800,8 @@ private:
         if (target == nullptr) return;
         if (target->record == nullptr) {
             const SDL_Rect& shown = target->shown;
-            input_screen_pointer(back_to_picture(x, shown.x, shown.w, target->copy.width),
-                                 back_to_picture(y, shown.y, shown.h, target->copy.height));
+            input_screen_pointer(back_to_picture(x, shown.x, shown.w, target->screen_width),
+                                 back_to_picture(y, shown.y, shown.h, target->screen_height));
             return;
         }
         WindowRecord& window = *target->record;
