@@ -356,6 +356,24 @@ if built rgb-filter-v2; then
   close_and_expect_exit "$id" rgb-filter-v2
 fi
 
+# rgb-filter: its credit box (the runtime's own message box) comes first and
+# Return dismisses it; then its window opens.
+if built rgb-filter; then
+  "$bin/rgb-filter" &
+  pid=$!
+  credit=""
+  credit_shown() { credit=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1); [ -n "$credit" ]; }
+  poll 10 credit_shown || fail "rgb-filter showed no credit box"
+  expect_window "$credit" "$(area_of "$credit" | cut -d+ -f1)" "Chroma" rgb-filter
+  shot_of "$credit" "$work/credit.png"
+  [ "$(count_colour "$work/credit.png" "#000000")" -gt 300 ] || fail "rgb-filter's credit box shows no text"
+  press "$credit" Return
+  window_opened() { id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1); [ -n "$id" ] && [ "$id" != "$credit" ]; }
+  poll 10 window_opened || fail "rgb-filter's window did not open after its credit box"
+  expect_window "$id" 800x400 "Chroma" rgb-filter
+  close_and_expect_exit "$id" rgb-filter
+fi
+
 # ellipse-time-display: a white panel with black text over grey and ellipses
 # in a 200 x 100 window, once its timer has come; the close box ends it.
 if built ellipse-time-display; then
