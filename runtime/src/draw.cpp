@@ -36,8 +36,20 @@ PixelBuffer* resolve(Canvas canvas, WindowRecord** window) {
 
 bool open() { return state.target != nullptr; }
 
+// A long drawing on a window shows as it goes, not only at event calls,
+// delays and its end: every so many writes the backend is offered the
+// picture, and shows it at its own pace (a look at the clock, no more, when
+// it is not yet due).
+constexpr unsigned writes_between_offers = 4096;
+unsigned writes_since_offer = 0;
+
 void mark_changed() {
-    if (state.window) state.window_dirty = true;
+    if (!state.window) return;
+    state.window_dirty = true;
+    if (++writes_since_offer < writes_between_offers) return;
+    writes_since_offer = 0;
+    state.window_dirty = false;
+    window_changed(*state.window);
 }
 }  // namespace
 
@@ -102,7 +114,7 @@ void draw_set_pixel(int x, int y, Colour colour) {
     } else {
         store_pixel(where, pixel_from_colour(colour));
     }
-    if (state.window) state.window_dirty = true;
+    mark_changed();
 }
 
 Colour draw_get_pixel(int x, int y) {

@@ -8,6 +8,7 @@
 #include "ending.h"
 #include "engine_screen.h"
 #include "journal.h"
+#include "signals.h"
 #include "timer.h"
 #include "window_record.h"
 
@@ -29,6 +30,7 @@ void ProgramStart() {
     if (started) return;
     started = true;
     draw_select_variant(program_description.variant);
+    take_ending_signals();
     start_backend();
 }
 

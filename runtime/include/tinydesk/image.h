@@ -10,7 +10,9 @@ namespace tinydesk {
 constexpr int image_default_depth = 0;
 
 // Creates image `number` (freeing an old one of that number), black. Depth 24
-// or 32. Answers its handle, or 0.
+// or 32. In the context variant an image of the default depth holds
+// 0xFF000000 in every pixel: its unshown fourth bytes are 0xFF, and drawing
+// keeps them. Answers its handle, or 0.
 Handle image_create(int number, int width, int height, int depth = image_default_depth);
 
 // Creates image `number` of width x height, of the same depth as image

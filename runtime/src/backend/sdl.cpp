@@ -30,6 +30,7 @@
 #include "backend/console_device.h"
 #include "input.h"
 #include "pixels.h"
+#include "signals.h"
 #include "tinydesk/program.h"
 #include "tinydesk/types.h"
 #include "window_record.h"
@@ -92,9 +93,11 @@ void sleep_precisely(Ticks when) {
     if (monotonic_now() < coarse_end) {
         const timespec at = timespec_of(coarse_end);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+            // Cut short for an ending signal: the end routine comes next.
+            if (ending_signal_pending()) return;
         }
     }
-    while (monotonic_now() < when) {
+    while (monotonic_now() < when && !ending_signal_pending()) {
     }
 }
 
@@ -393,7 +396,13 @@ struct Target {
 
 class SdlBackend final : public Backend {
 public:
-    SdlBackend() : main_thread_(std::this_thread::get_id()) {}
+    SdlBackend() : main_thread_(std::this_thread::get_id()) {
+        // Ctrl+C and SIGTERM are the runtime's: no SDL subsystem (the sound
+        // device's either, which may start before the display) takes them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A missing device is said once, in the runtime's words.
+        quiet_sound_library();
+    }
 
     ~SdlBackend() override {
         music_.reset();  // before SDL goes
@@ -447,7 +456,8 @@ public:
         const Ticks due = next_present_due();
         const Ticks wake = due == no_deadline ? deadline : deadline == no_deadline ? due : std::min(due, deadline);
         if (wake == no_deadline) {
-            SDL_WaitEvent(nullptr);
+            // A tenth of a second at most, so that an ending signal is seen.
+            SDL_WaitEventTimeout(nullptr, 100);
         } else if (const Ticks left = wake - now(); left > 0) {
             SDL_WaitEventTimeout(nullptr, static_cast<int>((left + ticks_per_ms - 1) / ticks_per_ms));
         }
@@ -609,28 +619,6 @@ private:
         return true;
     }
 
-    // Starts SDL's video; answers why it cannot (empty: started).
-    static std::string start_sdl_video() {
-        const bool chosen = has_value(std::getenv("SDL_VIDEODRIVER"));
-        const bool x11 = has_value(std::getenv("DISPLAY"));
-        const bool wayland = has_value(std::getenv("WAYLAND_DISPLAY"));
-        if (!chosen && !x11 && !wayland) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        // Without a Wayland display, trying one only prints libwayland's own complaint.
-        if (!chosen && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        // The window surface through the GPU driver is ten times slower here.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        // Ctrl+C must still end the program: close requests are the program's.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
-        // SDL falls back to drivers that show nothing; only the user may choose those.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!chosen && driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return "no X11 or Wayland display could be opened";
-        }
-        return {};
-    }
-
     static bool has_value(const char* variable) { return variable != nullptr && *variable != '\0'; }
 
     void require_video() {
@@ -678,22 +666,42 @@ private:
         return sdl;
     }
 
+    // The frame's extents, once the window manager has told them: right after
+    // the window is shown they read 0. Without a window manager they stay 0,
+    // and the wait gives up after a while.
+    static bool frame_extents(SDL_Window* sdl, int& top, int& left, int& bottom, int& right) {
+        constexpr int tries = 60;  // 5 ms apart
+        for (int attempt = 0; attempt < tries; ++attempt) {
+            SDL_PumpEvents();
+            if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0)
+                return true;
+            SDL_Delay(5);
+        }
+        return false;
+    }
+
     // A pop-up window as large as the screen: the whole frame, caption included,
     // fits the desktop's usable area, so the client area comes out smaller.
     static void fit_frame_to_desktop(SDL_Window* sdl, WindowRecord& window, bool centred) {
         int top = 0, left = 0, bottom = 0, right = 0;
         SDL_Rect usable{};
-        if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0 ||
-            SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-            return;
-        }
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+        // Only a window that may not fit waits to hear of its frame (frames
+        // are far thinner than this margin).
+        constexpr int frame_margin = 64;
+        if (window.width <= usable.w - frame_margin && window.height <= usable.h - frame_margin) return;
+        if (!frame_extents(sdl, top, left, bottom, right)) return;
         const int width = std::min(window.width, usable.w - left - right);
         const int height = std::min(window.height, usable.h - top - bottom);
         if (width <= 0 || height <= 0 || (width == window.width && height == window.height)) return;
         window.width = width;
         window.height = height;
         SDL_SetWindowSize(sdl, width, height);
-        if (centred) SDL_SetWindowPosition(sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+        // Centred is the frame centred in the usable area; SDL places the client area.
+        if (centred) {
+            SDL_SetWindowPosition(sdl, usable.x + left + (usable.w - left - right - width) / 2,
+                                  usable.y + top + (usable.h - top - bottom - height) / 2);
+        }
     }
 
     struct Borders {
@@ -866,5 +874,28 @@ private:
 }  // namespace
 
 std::unique_ptr<Backend> make_sdl_backend() { return std::make_unique<SdlBackend>(); }
+
+std::string start_sdl_video() {
+    auto has_value = [](const char* variable) { return variable != nullptr && *variable != '\0'; };
+    const bool chosen = has_value(std::getenv("SDL_VIDEODRIVER"));
+    const bool x11 = has_value(std::getenv("DISPLAY"));
+    const bool wayland = has_value(std::getenv("WAYLAND_DISPLAY"));
+    if (!chosen && !x11 && !wayland) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    // Without a Wayland display, trying one only prints libwayland's own complaint.
+    if (!chosen && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The window surface through the GPU driver is ten times slower here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!chosen && !wayland) return "cannot open the X11 display '" + std::string(std::getenv("DISPLAY")) + "'";
+        return SDL_GetError();
+    }
+    // SDL falls back to drivers that show nothing; only the user may choose those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "no X11 or Wayland display could be opened";
+    }
+    return {};
+}
 
 }  // namespace tinydesk
