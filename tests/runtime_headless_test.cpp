@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -196,8 +197,8 @@ TEST(HeadlessScript, SkipsCommentsAndBlankLinesButCountsThem) {
 
 TEST(HeadlessScript, NamesTheLineThatCannotBeRead) {
     const std::pair<const char*, const char*> cases[] = {
-        {"jump", "line 1: a line must start with 'at flip N', 'at ms T' or 'at event N'"},
-        {"at sec 3 close", "line 1: a line must start with 'at flip N', 'at ms T' or 'at event N'"},
+        {"jump", "line 1: a line must start with 'at flip N', 'at ms T', 'at event N' or 'at read N'"},
+        {"at sec 3 close", "line 1: a line must start with 'at flip N', 'at ms T', 'at event N' or 'at read N'"},
         {"at event 0 close", "line 1: '0' is out of range for an event call's number (1..1000000000000000)"},
         {"# fine\nat flip 1 key tap 57\nat flip 2 jump 3", "line 3: unknown action 'jump'"},
         {"at flip 1", "line 1: the line has a time but no action"},
@@ -746,6 +747,15 @@ TEST(HeadlessEndingDeathTest, LimitsAndEndlessWaitsEndTheRunAndSaySo) {
              backend().sleep_until(ms(1000) + 1);
          }},
         {"endless wait", {}, [] { backend().wait_for_input(no_deadline); }},
+        // Ctrl+C and SIGTERM end the run through the end routine at its next call of the runtime.
+        {"signal", {}, [] {
+             std::raise(SIGINT);
+             backend().now();
+         }},
+        {"signal", {{"TINYDESK_MS", "100000"}}, [] {
+             std::raise(SIGTERM);
+             backend().sleep_until(ms(50'000));
+         }},
         {"time limit", {{"TINYDESK_MS", "50"}}, [] { backend().wait_for_input(no_deadline); }},
         {"time limit", {{"TINYDESK_MS", "50"}, {"TINYDESK_CLOCK", "40"}},
          [] { backend().wait_for_input(ms(60)); }},

@@ -26,8 +26,11 @@ void release_sprites();
 void release_sprites3d();
 void release_drawing();
 void release_movies();
+void release_wave_out();
+void release_memory();
 void release_libraries();
 void release_fonts();
 void release_files();
+void release_console();
 
 }  // namespace tinydesk

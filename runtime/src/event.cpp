@@ -5,6 +5,7 @@
 #include "backend/backend.h"
 #include "draw_state.h"
 #include "gadget_input.h"
+#include "event_sources.h"
 #include "timer.h"
 #include "window_record.h"
 
@@ -30,17 +31,23 @@ WindowEvent take_event() {
     return event_none;
 }
 
-// The earlier of a deadline and the next timer's (no_deadline: neither).
+// The earlier of two times (no_deadline: none).
+Ticks earlier(Ticks a, Ticks b) {
+    if (a == no_deadline) return b;
+    return b == no_deadline ? a : std::min(a, b);
+}
+
+// The earlier of a deadline, the next timer's and the next work of an event
+// source (no_deadline: none of them).
 Ticks earlier_with_timers(Ticks deadline) {
-    const Ticks timer = timers_next_due();
-    if (timer == no_deadline) return deadline;
-    return deadline == no_deadline ? timer : std::min(deadline, timer);
+    return earlier(earlier(deadline, timers_next_due()), next_event_source_due());
 }
 }  // namespace
 
 WindowEvent event_poll() {
     backend().event_call();
     backend().pump();
+    run_due_event_sources();
     return take_event();
 }
 
@@ -48,6 +55,7 @@ WindowEvent event_wait() {
     backend().event_call();
     for (;;) {
         backend().pump();
+        run_due_event_sources();
         if (WindowEvent event = take_event()) return event;
         backend().wait_for_input(earlier_with_timers(no_deadline));
     }
@@ -59,6 +67,7 @@ WindowEvent event_wait(int timeout_ms) {
     const Ticks deadline = pump.now() + static_cast<Ticks>(timeout_ms < 0 ? 0 : timeout_ms) * ticks_per_ms;
     for (;;) {
         pump.pump();
+        run_due_event_sources();
         if (WindowEvent event = take_event()) return event;
         if (pump.now() >= deadline) return event_none;
         pump.wait_for_input(earlier_with_timers(deadline));

@@ -10,11 +10,11 @@
 
 namespace tinydesk {
 
-// Whether TINYDESK_FAIL may name it.
+// Whether TINYDESK_FAIL may name it: a facility that asks Backend::may_start.
 bool known_facility(std::string_view name);
 // Whether the runtime has that facility now (false for unknown names too).
 bool facility_built(std::string_view name);
-// The known names, comma-separated, in the list's order.
+// The names TINYDESK_FAIL may give, comma-separated, in the list's order.
 std::string known_facility_names();
 
 }  // namespace tinydesk

@@ -6,8 +6,10 @@
 #include "backend/backend.h"
 #include "draw_state.h"
 #include "ending.h"
+#include "engine_screen.h"
 #include "journal.h"
 #include "shared.h"
+#include "signals.h"
 #include "timer.h"
 #include "window_record.h"
 
@@ -27,6 +29,7 @@ void ProgramStart() {
     if (started) return;
     started = true;
     draw_select_variant(program_description.variant);
+    take_ending_signals();
     start_backend();
 }
 
@@ -37,17 +40,21 @@ void end_program(const char* reason) {
         backend().ending(last_picture_on_view());
         journal("exit", {{"reason", reason}, {"code", exit_code}, {"ms", static_cast<std::int64_t>(backend().now() / ticks_per_ms)}});
     }
+    release_wave_out();
     release_drawing();
     release_timers();
     release_files();
     close_all_windows();
     release_screen();
     release_movies();
+    release_console();
     release_sprites3d();
     release_sprites();
     release_images();
     release_fonts();
+    release_memory();
     // Last: what the facilities released above may still have called into a module.
+    release_engine3d();
     release_libraries();
     journal_close();
     if (started) stop_backend();

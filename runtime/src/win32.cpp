@@ -5,6 +5,7 @@
 #include "backend/backend.h"
 #include "backend/cursor_device.h"
 #include "backend/system_keys_device.h"
+#include "console_state.h"
 #include "draw_state.h"
 #include "handles.h"
 #include "input.h"
@@ -105,5 +106,21 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) { return timer_kill(window, id) ? 1 : 0; }
+
+HANDLE GetStdHandle(DWORD which) {
+    return which == STD_OUTPUT_HANDLE ? console_output_handle() : 0;
+}
+
+BOOL ReadConsoleOutputCharacterA(HANDLE console, LPSTR characters, DWORD length, COORD at, DWORD* read) {
+    if (read != nullptr) *read = 0;
+    std::uint8_t byte = 0;
+    if (console == 0 || console != console_output_handle() || characters == nullptr || !console_cell(at.X, at.Y, byte)) return 0;
+    // Cells follow one another along the rows, as in the console's buffer.
+    DWORD count = 0;
+    for (int cell = at.Y * 80 + at.X; count < length && console_cell(cell % 80, cell / 80, byte); ++cell)
+        characters[count++] = static_cast<char>(byte);
+    if (read != nullptr) *read = count;
+    return 1;
+}
 
 }  // namespace win32

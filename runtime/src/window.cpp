@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "backend/backend.h"
+#include "child_window.h"
 #include "handles.h"
 #include "input.h"
 #include "numbered_table.h"
@@ -20,6 +21,7 @@ std::vector<WindowRecord*> opening_order;
 constexpr std::size_t event_queue_limit = 512;
 
 NumberedTable<WindowRecord> windows([](int, WindowRecord& window) {
+    child_windows_closing(window);
     timers_forget_window(window.handle);
     screen_window_closing(window);
     draw_forget(window.client);

@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "backend/wave_out.h"
 #include "pixels.h"
 #include "tinydesk/types.h"
 
@@ -48,6 +49,8 @@ class MusicDevice;
 class CursorDevice;
 class SystemKeysDevice;
 class OpenerDevice;
+class CameraDevice;
+class ConsoleDevice;
 
 // Time in units that divide both milliseconds and 1/60 and 1/61 of a second.
 using Ticks = std::int64_t;
@@ -99,12 +102,15 @@ public:
     // The window keeps above all others while the record's `topmost` is set.
     virtual void set_topmost(WindowRecord& window) = 0;
     // Shows a picture in the window, scaled into the placement; the rest of the
-    // client area black. Called often: the backend may pace it.
+    // client area black. Called often: the backend may pace it. The picture is
+    // read where it lies, also later (a held-back present, a repaint): it must
+    // live until the next show or the close.
     virtual void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) = 0;
 
     // A full screen at a depth of 16, 24 or 32 bits (its picture always comes in 32).
     virtual bool open_full_screen(int width, int height, const Text& title, int depth = 32) = 0;
     virtual void close_full_screen() = 0;
+    // The picture on view, read where it lies as show_window's is.
     virtual void show_full_screen(const PixelBuffer& picture) = 0;
 
     // After each flip, with the picture now on view.
@@ -114,6 +120,12 @@ public:
 
     // The modal dialogs (backend/dialogs.h).
     virtual DialogDevice& dialogs() = 0;
+    // The wave-out device (backend/wave_out.h).
+    virtual WaveOutDevice& wave_out() = 0;
+    // The capture device (backend/camera.h).
+    virtual CameraDevice& camera() = 0;
+    // The text console (backend/console_device.h), opened by the console facility.
+    virtual ConsoleDevice& console() = 0;
 
     // Whether a facility may start (headless tests can make one fail).
     virtual bool may_start(const char* facility) { (void)facility; return true; }

@@ -23,6 +23,9 @@
 #include "backend/music_device.h"
 #include "backend/opener_device.h"
 #include "backend/system_keys_device.h"
+#include "backend/headless_camera.h"
+#include "backend/headless_wave_out.h"
+#include "backend/console_headless.h"
 #include "ending.h"
 #include "gadget_input.h"
 #include "input.h"
@@ -103,7 +106,14 @@ public:
           timeline_(settings_.script),
           desktop_image_(std::move(desktop_image)),
           observer_(std::move(observer)),
-          now_(settings_.clock_ms * ticks_per_ms) {}
+          now_(settings_.clock_ms * ticks_per_ms),
+          wave_out_(settings_.capture_dir, !may_start("sound"), [this] { return now_; }),
+          camera_(!may_start("camera"), [this] { return now_; }),
+          console_([this] { return may_start("console"); }, [this](std::int64_t read) { console_read(read); },
+                   [this] { wait_for_input(no_deadline); }) {
+        std::string error;
+        if (!camera_.load(settings_.camera_dir, error)) refuse(error);
+    }
 
     // The actions of flip 0 and those already due at the starting time, in
     // the order of the file. They wait for the program's first look at its
@@ -120,6 +130,13 @@ public:
         const std::vector<const ScriptAction*> due = std::move(starting_);
         starting_.clear();
         for (const ScriptAction* action : due) apply(*action);
+    }
+
+    void console_read(std::int64_t read) {
+        apply_starting_actions();
+        for (const ScriptAction* action : timeline_.take_read(read)) apply(*action);
+        // Reads bring the script's read actions due: they are no idle looks.
+        if (timeline_.reads_pending()) idle_looks_ = 0;
     }
 
     void event_call() override {
@@ -265,9 +282,17 @@ public:
     void ending(const PixelBuffer* last_picture) override {
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
         report_unused_actions();
+        if (capturing() && console_.used()) capture_console();
+        // What the script typed that the program never read is said, not lost.
+        if (console_.keys_unread() > 0 || console_.lines_unread() > 0)
+            journal("console_unread", {{"keys", static_cast<std::int64_t>(console_.keys_unread())},
+                                       {"lines", static_cast<std::int64_t>(console_.lines_unread())}});
     }
 
     DialogDevice& dialogs() override { return *dialogs_; }
+    WaveOutDevice& wave_out() override { return wave_out_; }
+    CameraDevice& camera() override { return camera_; }
+    ConsoleDevice& console() override { return console_; }
 
     bool may_start(const char* facility) override {
         return std::find(settings_.failing.begin(), settings_.failing.end(), facility) == settings_.failing.end();
@@ -311,6 +336,8 @@ private:
             now_ = std::max(now_, action->when * ticks_per_ms);
             apply(*action);
         }
+        // Sound finishing on the way is reported with the clock at its end.
+        wave_out_.reach(target, [this](Ticks at) { now_ = std::max(now_, at); });
         if (target > now_) idle_looks_ = 0;
         now_ = std::max(now_, target);
     }
@@ -379,10 +406,9 @@ private:
                 }
                 break;
             case ActionKind::console_key:
-            case ActionKind::console_line:
-                // Read and checked with the rest of the script; the console
-                // facility takes them up.
+                console_.queue_key({first, action.has_second ? second : 0});
                 break;
+            case ActionKind::console_line: console_.queue_line(action.text); break;
         }
     }
 
@@ -401,6 +427,16 @@ private:
             journal("script_unused", {{"action", "answer " + kind}, {"answer", text}, {"reason", "no requester asked for it"}});
         }
         unused_.clear();
+    }
+
+    // The console's cells as DIR/final.txt, 25 lines of UTF-8.
+    void capture_console() {
+        const std::string path = (std::filesystem::path(settings_.capture_dir) / "final.txt").string();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const std::string text = console_.grid().utf8();
+        if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
+            std::fprintf(stderr, "tinydesk: TINYDESK_CAPTURE: cannot write '%s'\n", path.c_str());
+        if (file != nullptr) std::fclose(file);
     }
 
     // The shortcut's event goes to the first window that has a shortcut of that id.
@@ -441,6 +477,9 @@ private:
     HeadlessCursor cursor_;
     std::unique_ptr<SystemKeysDevice> system_keys_ = make_headless_system_keys();
     std::unique_ptr<OpenerDevice> opener_ = make_headless_opener();
+    HeadlessWaveOut wave_out_;
+    HeadlessCamera camera_;
+    HeadlessConsole console_;
 };
 
 void prepare_capture_folder(const std::string& folder) {

@@ -141,8 +141,11 @@ private:
         return true;
     }
 
+    static constexpr const char* when_expected =
+        "a line must start with 'at flip N', 'at ms T', 'at event N' or 'at read N'";
+
     bool read_when() {
-        if (words_.take() != "at") return fail("a line must start with 'at flip N', 'at ms T' or 'at event N'");
+        if (words_.take() != "at") return fail(when_expected);
         const std::string_view unit = words_.take();
         if (unit == "flip") {
             action_.at_flip = true;
@@ -156,7 +159,11 @@ private:
             action_.at_event = true;
             return number("an event call's number", 1, largest_count, action_.when);
         }
-        return fail("a line must start with 'at flip N', 'at ms T' or 'at event N'");
+        if (unit == "read") {
+            action_.at_read = true;
+            return number("a console read's number", 1, largest_count, action_.when);
+        }
+        return fail(when_expected);
     }
 
     bool read_key() {
@@ -502,16 +509,18 @@ bool read_headless_settings(const Environment& environment, HeadlessSettings& se
     if (const char* value = get("TINYDESK_FAIL")) {
         if (!read_failing(value, settings.failing, error)) return false;
     }
+    if (const char* value = get("TINYDESK_CAMERA")) settings.camera_dir = value;
     return true;
 }
 
 ScriptTimeline::ScriptTimeline(const Script& script) {
     for (const ScriptAction& action : script.actions)
-        (action.at_event ? events_ : action.at_flip ? flips_ : timed_).push_back(&action);
+        (action.at_read ? reads_ : action.at_event ? events_ : action.at_flip ? flips_ : timed_).push_back(&action);
     auto earlier = [](const ScriptAction* a, const ScriptAction* b) { return a->when < b->when; };
     std::stable_sort(timed_.begin(), timed_.end(), earlier);
     std::stable_sort(flips_.begin(), flips_.end(), earlier);
     std::stable_sort(events_.begin(), events_.end(), earlier);
+    std::stable_sort(reads_.begin(), reads_.end(), earlier);
 }
 
 std::optional<std::int64_t> ScriptTimeline::next_ms() const {
@@ -527,7 +536,7 @@ const ScriptAction* ScriptTimeline::take_due(Ticks clock) {
 
 std::vector<const ScriptAction*> ScriptTimeline::never_handed_out() const {
     std::vector<const ScriptAction*> left;
-    for (const auto* list : {&timed_, &flips_, &events_}) {
+    for (const auto* list : {&timed_, &flips_, &events_, &reads_}) {
         for (const ScriptAction* action : *list) {
             if (!handed_out_.contains(action)) left.push_back(action);
         }
@@ -575,11 +584,20 @@ std::vector<const ScriptAction*> ScriptTimeline::take_event(std::int64_t call) {
     return due;
 }
 
+std::vector<const ScriptAction*> ScriptTimeline::take_read(std::int64_t read) {
+    while (next_read_ < reads_.size() && reads_[next_read_]->when < read) ++next_read_;
+    std::vector<const ScriptAction*> due;
+    while (next_read_ < reads_.size() && reads_[next_read_]->when == read) due.push_back(reads_[next_read_++]);
+    handed_out_.insert(due.begin(), due.end());
+    return due;
+}
+
 std::vector<int> ScriptTimeline::lines_left() const {
     std::vector<int> lines;
     for (std::size_t i = next_timed_; i < timed_.size(); ++i) lines.push_back(timed_[i]->line);
     for (std::size_t i = next_flip_; i < flips_.size(); ++i) lines.push_back(flips_[i]->line);
     for (std::size_t i = next_event_; i < events_.size(); ++i) lines.push_back(events_[i]->line);
+    for (std::size_t i = next_read_; i < reads_.size(); ++i) lines.push_back(reads_[i]->line);
     std::sort(lines.begin(), lines.end());
     return lines;
 }

@@ -12,6 +12,8 @@
 //   at ms T ACTION     when the virtual clock reaches T milliseconds
 //   at event N ACTION  just before the Nth call of the event facility (N from
 //                      1) looks for an event: for programs that never wait
+//   at read N ACTION   just before the Nth console read (of a key or a line,
+//                      N from 1) looks: for console programs that never wait
 //
 // then one of these actions (numbers are decimal or 0x hex, and may be
 // negative only where a position is meant):
@@ -66,7 +68,8 @@ enum class ActionKind {
 struct ScriptAction {
     int line = 0;                 // in the script file, from 1
     bool at_flip = false;         // right after a flip
-    bool at_event = false;        // before an event call; neither: at a time
+    bool at_event = false;        // before an event call
+    bool at_read = false;         // before a console read; none of these: at a time
     std::int64_t when = 0;        // the flip's or event call's number, or milliseconds
     ActionKind kind = ActionKind::key_down;
     std::int64_t first = 0;       // scan code, button, X, W, VK, gadget or shortcut ID, cursor X
@@ -120,6 +123,7 @@ struct HeadlessSettings {
     std::string desktop_image;                // TINYDESK_DESKTOP_IMAGE
     std::uint32_t seed = 1;                   // TINYDESK_SEED
     std::vector<std::string> failing;         // TINYDESK_FAIL
+    std::string camera_dir;                   // TINYDESK_CAMERA; empty: the synthetic scene
 };
 
 // Looks a variable up: its value, or nullptr when it is not set.
@@ -146,16 +150,21 @@ public:
     std::vector<const ScriptAction*> take_flip(std::int64_t flip);
     // Hands out the actions of the event call `call`.
     std::vector<const ScriptAction*> take_event(std::int64_t call);
+    // Hands out the actions of the console read `read`.
+    std::vector<const ScriptAction*> take_read(std::int64_t read);
     // Whether actions of event calls are still to come.
     bool events_pending() const { return next_event_ < events_.size(); }
     // The actions never handed out (their time never came, or their flip or
     // event call was passed over), in the order of the file.
     std::vector<const ScriptAction*> never_handed_out() const;
+    // Whether actions of console reads are still to come.
+    bool reads_pending() const { return next_read_ < reads_.size(); }
     // The script lines of the actions not yet handed out, in the order of the file.
     std::vector<int> lines_left() const;
     // Whether every action has been handed out.
     bool exhausted() const {
-        return next_timed_ >= timed_.size() && next_flip_ >= flips_.size() && next_event_ >= events_.size();
+        return next_timed_ >= timed_.size() && next_flip_ >= flips_.size() && next_event_ >= events_.size() &&
+               next_read_ >= reads_.size();
     }
 
 private:
@@ -166,6 +175,8 @@ private:
     std::vector<const ScriptAction*> events_;  // sorted by event call
     std::size_t next_event_ = 0;
     std::set<const ScriptAction*> handed_out_;
+    std::vector<const ScriptAction*> reads_;  // sorted by console read
+    std::size_t next_read_ = 0;
 };
 
 }  // namespace tinydesk

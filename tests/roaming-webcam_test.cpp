@@ -1,0 +1,206 @@
+// roaming-webcam: where the frames put the window, read from the log's
+// window moves: the 21 reference frames, frames shifted by whole rows and
+// pixels drifting the window by a fixed step until the clamps stop it, all-
+// zero frames, frames shorter than a whole one, a desktop smaller than the
+// window; its ends on the close request and on Escape; and its ends without
+// the library, its entry, its window or a camera.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "checks.h"
+#include "headless_run.h"
+
+using namespace tinydesk_test;
+namespace fs = std::filesystem;
+
+namespace {
+constexpr std::size_t full = 320 * 240 * 3;
+using Position = std::pair<std::int64_t, std::int64_t>;
+
+// A frame of zero bytes with the block of pixels from (left, top), width x
+// height, all bytes `value`.
+std::string frame(std::size_t size, int left, int top, int width, int height, char value = 1) {
+    std::string bytes(size, '\0');
+    for (int row = top; row < top + height; ++row) {
+        for (int column = left; column < left + width; ++column) {
+            const std::size_t at = (static_cast<std::size_t>(row) * 320 + column) * 3;
+            for (std::size_t k = 0; k < 3 && at + k < size; ++k) bytes[at + k] = value;
+        }
+    }
+    return bytes;
+}
+
+// A folder of frames in name order; the camera repeats the last one.
+class FrameFolder {
+public:
+    FrameFolder() {
+        std::string pattern = (fs::temp_directory_path() / "tinydesk-frames-XXXXXX").string();
+        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
+    }
+    ~FrameFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    void add(const std::string& bytes, int copies = 1) {
+        for (int k = 0; k < copies; ++k) {
+            char name[16];
+            std::snprintf(name, sizeof name, "%04d.raw", count_++);
+            std::ofstream(path_ / name, std::ios::binary) << bytes;
+        }
+    }
+    std::string path() const { return path_.string(); }
+
+private:
+    fs::path path_;
+    int count_ = 0;
+};
+
+// Runs the tool on the frames until `ms` of virtual time.
+RunResult run_on(const FrameFolder& frames, int ms, Settings settings = Settings()) {
+    settings.set("TINYDESK_CAMERA", frames.path()).set("TINYDESK_MS", std::to_string(ms));
+    return run_program(TINYDESK_PROGRAM, settings);
+}
+
+// Where each frame put the window.
+std::vector<Position> placements(const RunResult& run) {
+    std::vector<Position> all;
+    for (const LogEntry* move : run.events("window_move")) all.emplace_back(move->number("x"), move->number("y"));
+    return all;
+}
+
+TEST(RoamingWebcam, TheReferenceThenAFixedStepUntilTheClamps) {
+    // The same block two rows lower and one pixel to the right: every sample's
+    // offset grows by 1923, its quotient by 6 and its remainder by 3.
+    FrameFolder frames;
+    frames.add(frame(full, 10, 100, 40, 20), 21);
+    frames.add(frame(full, 11, 102, 40, 20));
+    const RunResult run = run_on(frames, 60 * 120);
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    expect_window(run, 320, 240, "0x00CA0001", "");
+    const std::vector<Position> seen = placements(run);
+    ASSERT_EQ(seen.size(), 120u) << run.describe();
+    for (std::size_t n = 1; n <= seen.size(); ++n) {
+        // At rest for the 21 reference frames, then 6 right and 3 down a
+        // frame, the client area kept inside 1024 x 768.
+        const std::int64_t k = n <= 21 ? 0 : static_cast<std::int64_t>(n) - 21;
+        const Position expected{std::min<std::int64_t>(352 + 6 * k, 1024 - 320),
+                                std::min<std::int64_t>(264 + 3 * k, 768 - 240)};
+        ASSERT_EQ(seen[n - 1], expected) << "frame " << n;
+    }
+}
+
+TEST(RoamingWebcam, AStillSceneLeavesTheWindowAtRest) {
+    FrameFolder frames;
+    frames.add(frame(full, 100, 50, 60, 60, 77));
+    const RunResult run = run_on(frames, 60 * 40);
+    const std::vector<Position> seen = placements(run);
+    ASSERT_EQ(seen.size(), 40u) << run.describe();
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), Position{352, 264}), 40);
+}
+
+// Weights that sum to 0: a NaN reference, a step of -2147483648, the window
+// at the desktop's top-left corner.
+TEST(RoamingWebcam, AllZeroFramesPutTheWindowAtTheCorner) {
+    FrameFolder frames;
+    frames.add(std::string(full, '\0'));
+    const RunResult run = run_on(frames, 60 * 25);
+    const std::vector<Position> seen = placements(run);
+    ASSERT_EQ(seen.size(), 25u) << run.describe();
+    for (std::size_t n = 1; n <= seen.size(); ++n)
+        EXPECT_EQ(seen[n - 1], (n <= 21 ? Position{352, 264} : Position{0, 0})) << "frame " << n;
+}
+
+// Frames of 2000 valid bytes: a block in the first row, then the same a row
+// lower (offsets 960 further: quotient 3 more), read no further than 2000.
+TEST(RoamingWebcam, ShortFramesAreReadOnlyAsFarAsTheirBytes) {
+    FrameFolder frames;
+    frames.add(frame(2000, 10, 0, 40, 1), 21);
+    frames.add(frame(2000, 10, 1, 40, 1));
+    const RunResult run = run_on(frames, 60 * 30);
+    const std::vector<Position> seen = placements(run);
+    ASSERT_EQ(seen.size(), 30u) << run.describe();
+    EXPECT_EQ(seen[20], (Position{352, 264}));
+    for (std::size_t n = 22; n <= seen.size(); ++n)
+        EXPECT_EQ(seen[n - 1], (Position{352 + 3 * (static_cast<std::int64_t>(n) - 21), 264})) << "frame " << n;
+}
+
+// Narrower than 320 and lower than 240: the upper bounds are negative, so a
+// position below 0 becomes 0 and the next one the negative bound.
+TEST(RoamingWebcam, ADesktopSmallerThanTheWindow) {
+    FrameFolder frames;
+    frames.add(frame(full, 100, 50, 60, 60));
+    const RunResult run = run_on(frames, 60 * 6, Settings().set("TINYDESK_DESKTOP", "300x200x32"));
+    const std::vector<Position> seen = placements(run);
+    ASSERT_EQ(seen.size(), 6u) << run.describe();
+    for (std::size_t n = 1; n <= seen.size(); ++n)
+        EXPECT_EQ(seen[n - 1], (n % 2 == 1 ? Position{0, 0} : Position{-20, -40})) << "frame " << n;
+}
+
+TEST(RoamingWebcam, EndsOnTheCloseRequestAndOnEscapeAtTheNextEvent) {
+    const RunResult closed = run_program(TINYDESK_PROGRAM, Settings().with_script("at ms 1000 close\n"));
+    EXPECT_EQ(closed.exit_code, 0) << closed.describe();
+    EXPECT_EQ(exit_reason(closed), "end");
+    // Escape between two frames of the synthetic scene is seen after the next one.
+    const RunResult escaped = run_program(TINYDESK_PROGRAM, Settings().with_script("at ms 500 key tap 1\n"));
+    EXPECT_EQ(escaped.exit_code, 0) << escaped.describe();
+    EXPECT_EQ(exit_reason(escaped), "end");
+    const LogEntry* exit = escaped.first_event("exit");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->number("ms"), 540);
+}
+
+// Without a camera no frame comes: the window stays where it was opened,
+// without a picture, and still ends on the close request.
+TEST(RoamingWebcam, WithoutACameraTheWindowStays) {
+    const RunResult run =
+        run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", "camera").with_script("at ms 3000 close\n"));
+    EXPECT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(exit_reason(run), "end");
+    EXPECT_TRUE(run.events("window_move").empty());
+    const LogEntry* connect = run.first_event("camera_connect");
+    ASSERT_NE(connect, nullptr);
+    EXPECT_FALSE(connect->flag("connected"));
+    const LogEntry* exit = run.first_event("exit");
+    ASSERT_NE(exit, nullptr);
+    EXPECT_EQ(exit->number("ms"), 3000);
+}
+
+// Without the library, or its window, the tool ends before it waits.
+TEST(RoamingWebcam, EndsAtOnceWithoutTheLibraryOrItsWindow) {
+    for (const char* missing : {"library", "window"}) {
+        const RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", missing));
+        EXPECT_EQ(run.exit_code, 0) << missing << "\n" << run.describe();
+        EXPECT_EQ(exit_reason(run), "end") << missing;
+        EXPECT_EQ(run.first_event("camera_connect"), nullptr) << missing << ": a capture window was made";
+        const LogEntry* exit = run.first_event("exit");
+        ASSERT_NE(exit, nullptr);
+        EXPECT_EQ(exit->number("ms"), 0) << missing;
+    }
+}
+
+// A module by that name without the entry: refused, and the entry never called.
+TEST(RoamingWebcam, EndsAtOnceWithoutTheEntry) {
+    FrameFolder copy;
+    const fs::path bin = fs::path(TINYDESK_PROGRAM).parent_path();
+    const fs::path program = fs::path(copy.path()) / "roaming-webcam";
+    fs::copy_file(TINYDESK_PROGRAM, program);
+    fs::create_symlink(bin / "libtinydesk.so", fs::path(copy.path()) / "libtinydesk.so");
+    fs::copy_file(bin / "tinydesk_probe.so", fs::path(copy.path()) / "avicap32.so");
+    const RunResult run = run_program(program.string());
+    EXPECT_EQ(run.exit_code, 0) << run.describe();
+    EXPECT_EQ(exit_reason(run), "end");
+    const LogEntry* refused = run.first_event("library_refused");
+    ASSERT_NE(refused, nullptr) << run.describe();
+    EXPECT_EQ(refused->text("entry"), "capCreateCaptureWindowW");
+    EXPECT_EQ(run.first_event("window_open"), nullptr);
+}
+
+}  // namespace
