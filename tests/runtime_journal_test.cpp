@@ -61,7 +61,7 @@ TEST(Journal, WhatTheScriptSaidAndNothingTookUpIsToldAtExit) {
     EXPECT_EQ(run.log.back().event, "exit");
 }
 
-TEST(Journal, FacilitiesThatCannotFailStopTheRunFirst) {
+TEST(Journal, AnUnknownFacilityStopsTheRunFirst) {
     struct Case {
         std::vector<std::pair<std::string, std::string>> variables;
         std::string script;
@@ -70,8 +70,6 @@ TEST(Journal, FacilitiesThatCannotFailStopTheRunFirst) {
     const Case cases[] = {
         {{{"TINYDESK_FAIL", "window,joystick"}}, "",
          "tinydesk: TINYDESK_FAIL: 'joystick' is not a facility (the facilities are " + known_facility_names() + ")"},
-        {{{"TINYDESK_FAIL", "gadget"}}, "",
-         "tinydesk: TINYDESK_FAIL: 'gadget' is not a facility (the facilities are " + known_facility_names() + ")"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);

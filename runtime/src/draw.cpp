@@ -7,8 +7,8 @@
 #include "draw_state.h"
 #include "ending.h"
 #include "handles.h"
-#include "shared.h"
 #include "spans.h"
+#include "shared.h"
 #include "window_record.h"
 
 namespace tinydesk {

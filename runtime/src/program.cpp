@@ -8,8 +8,8 @@
 #include "ending.h"
 #include "engine_screen.h"
 #include "journal.h"
-#include "shared.h"
 #include "signals.h"
+#include "shared.h"
 #include "timer.h"
 #include "window_record.h"
 
@@ -44,6 +44,7 @@ void end_program(const char* reason) {
     release_drawing();
     release_timers();
     release_files();
+    release_gadgets();
     close_all_windows();
     release_screen();
     release_movies();

@@ -8,8 +8,8 @@
 #include "engine_screen.h"
 #include "handles.h"
 #include "journal.h"
-#include "shared.h"
 #include "spans.h"
+#include "shared.h"
 #include "tinydesk/program.h"
 #include "window_record.h"
 

@@ -20,12 +20,12 @@
 #include "backend/answers.h"
 #include "backend/cursor_device.h"
 #include "backend/dialogs.h"
-#include "backend/music_device.h"
-#include "backend/opener_device.h"
-#include "backend/system_keys_device.h"
 #include "backend/headless_camera.h"
 #include "backend/headless_wave_out.h"
 #include "backend/console_headless.h"
+#include "backend/music_device.h"
+#include "backend/opener_device.h"
+#include "backend/system_keys_device.h"
 #include "ending.h"
 #include "gadget_input.h"
 #include "input.h"
@@ -281,12 +281,12 @@ public:
 
     void ending(const PixelBuffer* last_picture) override {
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
-        report_unused_actions();
         if (capturing() && console_.used()) capture_console();
         // What the script typed that the program never read is said, not lost.
         if (console_.keys_unread() > 0 || console_.lines_unread() > 0)
             journal("console_unread", {{"keys", static_cast<std::int64_t>(console_.keys_unread())},
                                        {"lines", static_cast<std::int64_t>(console_.lines_unread())}});
+        report_unused_actions();
     }
 
     DialogDevice& dialogs() override { return *dialogs_; }
@@ -412,6 +412,16 @@ private:
         }
     }
 
+    // The console's cells as DIR/final.txt, 25 lines of UTF-8.
+    void capture_console() {
+        const std::string path = (std::filesystem::path(settings_.capture_dir) / "final.txt").string();
+        std::FILE* file = std::fopen(path.c_str(), "wb");
+        const std::string text = console_.grid().utf8();
+        if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
+            std::fprintf(stderr, "tinydesk: TINYDESK_CAPTURE: cannot write '%s'\n", path.c_str());
+        if (file != nullptr) std::fclose(file);
+    }
+
     // An action that acted on nothing; told in the log at exit.
     void unused(const ScriptAction& action, const char* reason) { unused_.emplace_back(&action, reason); }
 
@@ -427,16 +437,6 @@ private:
             journal("script_unused", {{"action", "answer " + kind}, {"answer", text}, {"reason", "no requester asked for it"}});
         }
         unused_.clear();
-    }
-
-    // The console's cells as DIR/final.txt, 25 lines of UTF-8.
-    void capture_console() {
-        const std::string path = (std::filesystem::path(settings_.capture_dir) / "final.txt").string();
-        std::FILE* file = std::fopen(path.c_str(), "wb");
-        const std::string text = console_.grid().utf8();
-        if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
-            std::fprintf(stderr, "tinydesk: TINYDESK_CAPTURE: cannot write '%s'\n", path.c_str());
-        if (file != nullptr) std::fclose(file);
     }
 
     // The shortcut's event goes to the first window that has a shortcut of that id.
@@ -473,13 +473,13 @@ private:
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
     std::unique_ptr<DialogDevice> dialogs_ = make_headless_dialogs();
+    HeadlessWaveOut wave_out_;
+    HeadlessCamera camera_;
+    HeadlessConsole console_;
     std::unique_ptr<MusicDevice> music_ = make_headless_music();
     HeadlessCursor cursor_;
     std::unique_ptr<SystemKeysDevice> system_keys_ = make_headless_system_keys();
     std::unique_ptr<OpenerDevice> opener_ = make_headless_opener();
-    HeadlessWaveOut wave_out_;
-    HeadlessCamera camera_;
-    HeadlessConsole console_;
 };
 
 void prepare_capture_folder(const std::string& folder) {

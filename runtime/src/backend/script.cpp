@@ -309,29 +309,6 @@ bool read_failing(const char* value, std::vector<std::string>& failing, std::str
     }
 }
 
-// The facility an action acts on, when it is one that may still be to come.
-const char* facility_of(ActionKind kind) {
-    switch (kind) {
-        case ActionKind::console_key:
-        case ActionKind::console_line: return "console";
-        case ActionKind::gadget_state: return "gadget";
-        default: return nullptr;
-    }
-}
-
-// An action for a facility still to come is refused, never read and ignored.
-bool script_facilities_built(const Script& script, std::string& error) {
-    for (const ScriptAction& action : script.actions) {
-        const char* facility = facility_of(action.kind);
-        if (facility != nullptr && !facility_built(facility)) {
-            error = "line " + std::to_string(action.line) + ": the " + facility +
-                    " facility that this action acts on is not in this runtime yet";
-            return false;
-        }
-    }
-    return true;
-}
-
 bool read_script_file(const std::string& path, Script& script, std::string& error) {
     std::string why;
     if (!is_regular_file(path, why)) {
@@ -357,7 +334,7 @@ bool read_script_file(const std::string& path, Script& script, std::string& erro
         return false;
     }
     std::string reason;
-    if (!parse_script(text, script, reason) || !script_facilities_built(script, reason)) {
+    if (!parse_script(text, script, reason)) {
         error = "TINYDESK_SCRIPT " + reason;
         return false;
     }

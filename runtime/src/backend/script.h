@@ -154,11 +154,11 @@ public:
     std::vector<const ScriptAction*> take_read(std::int64_t read);
     // Whether actions of event calls are still to come.
     bool events_pending() const { return next_event_ < events_.size(); }
+    // Whether actions of console reads are still to come.
+    bool reads_pending() const { return next_read_ < reads_.size(); }
     // The actions never handed out (their time never came, or their flip or
     // event call was passed over), in the order of the file.
     std::vector<const ScriptAction*> never_handed_out() const;
-    // Whether actions of console reads are still to come.
-    bool reads_pending() const { return next_read_ < reads_.size(); }
     // The script lines of the actions not yet handed out, in the order of the file.
     std::vector<int> lines_left() const;
     // Whether every action has been handed out.
@@ -174,9 +174,9 @@ private:
     std::size_t next_flip_ = 0;
     std::vector<const ScriptAction*> events_;  // sorted by event call
     std::size_t next_event_ = 0;
-    std::set<const ScriptAction*> handed_out_;
     std::vector<const ScriptAction*> reads_;  // sorted by console read
     std::size_t next_read_ = 0;
+    std::set<const ScriptAction*> handed_out_;
 };
 
 }  // namespace tinydesk

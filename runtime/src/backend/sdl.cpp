@@ -373,9 +373,9 @@ public:
     }
 
     ~SdlBackend() override {
-        music_.reset();  // before SDL goes
         wave_out_.reset();
         camera_.reset();
+        music_.reset();  // before SDL goes
         close_full_screen();
         for (auto& [id, target] : targets_) SDL_DestroyWindow(target->sdl);
         targets_.clear();
@@ -550,10 +550,6 @@ public:
     void flipped(const PixelBuffer&) override {}
 
     DialogDevice& dialogs() override { return *dialogs_; }
-    MusicDevice& music() override { return *music_; }
-    CursorDevice& cursor() override { return *cursor_; }
-    SystemKeysDevice& system_keys() override { return *system_keys_; }
-    OpenerDevice& opener() override { return *opener_; }
     WaveOutDevice& wave_out() override {
         if (!wave_out_) wave_out_ = make_sdl_wave_out();
         return *wave_out_;
@@ -563,6 +559,10 @@ public:
         if (!camera_) camera_ = make_v4l2_camera([] { return monotonic_now(); });
         return *camera_;
     }
+    MusicDevice& music() override { return *music_; }
+    CursorDevice& cursor() override { return *cursor_; }
+    SystemKeysDevice& system_keys() override { return *system_keys_; }
+    OpenerDevice& opener() override { return *opener_; }
 
     // SDL ends with the backend, after the end routine has closed what was open.
     void ending(const PixelBuffer*) override {}
@@ -830,13 +830,13 @@ private:
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
     std::unique_ptr<DialogDevice> dialogs_ = make_desktop_dialogs();
+    std::unique_ptr<WaveOutDevice> wave_out_;
+    std::unique_ptr<CameraDevice> camera_;
+    std::unique_ptr<ConsoleDevice> console_;
     std::unique_ptr<MusicDevice> music_ = make_sdl_music();
     std::unique_ptr<CursorDevice> cursor_ = make_x11_cursor();
     std::unique_ptr<SystemKeysDevice> system_keys_ = make_x11_system_keys();
     std::unique_ptr<OpenerDevice> opener_ = make_xdg_opener();
-    std::unique_ptr<WaveOutDevice> wave_out_;
-    std::unique_ptr<CameraDevice> camera_;
-    std::unique_ptr<ConsoleDevice> console_;
 };
 
 }  // namespace
