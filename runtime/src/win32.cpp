@@ -4,13 +4,13 @@
 #include <cstring>
 
 #include "backend/backend.h"
+#include "console_state.h"
 #include "backend/cursor_device.h"
 #include "backend/system_keys_device.h"
-#include "console_state.h"
 #include "draw_state.h"
 #include "handles.h"
-#include "image_record.h"
 #include "input.h"
+#include "shared.h"
 #include "shell.h"
 #include "timer.h"
 #include "tinydesk/program.h"

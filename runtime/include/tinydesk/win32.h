@@ -77,7 +77,8 @@ constexpr UINT WM_CAP_SET_PREVIEW = 0x432;
 constexpr UINT WM_CAP_SET_PREVIEWRATE = 0x434;
 
 // A frame handed to the frame procedure: dwBytesUsed bytes at lpData are
-// valid (320 x 240 pixels of blue, green, red at most), none beyond them.
+// valid (320 x 240 pixels of blue, green, red at most), none beyond them;
+// dwBufferLength is the buffer's whole length.
 struct VIDEOHDR {
     std::uint8_t* lpData;
     DWORD dwBufferLength;

@@ -48,12 +48,12 @@ namespace tinydesk {
 
 struct WindowRecord;
 class DialogDevice;
+class CameraDevice;
+class ConsoleDevice;
 class MusicDevice;
 class CursorDevice;
 class SystemKeysDevice;
 class OpenerDevice;
-class CameraDevice;
-class ConsoleDevice;
 
 // Time in units that divide both milliseconds and 1/60 and 1/61 of a second.
 using Ticks = std::int64_t;

@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -80,6 +81,9 @@ struct ScriptAction {
 struct Script {
     std::vector<ScriptAction> actions;  // in the order of the file
 };
+
+// The action's name as a script writes it ("key down", "shortcut" ...).
+std::string action_name(ActionKind kind);
 
 // The largest script file read (1 MiB); a larger one is refused.
 constexpr std::size_t largest_script_bytes = 1 << 20;
@@ -152,6 +156,9 @@ public:
     bool events_pending() const { return next_event_ < events_.size(); }
     // Whether actions of console reads are still to come.
     bool reads_pending() const { return next_read_ < reads_.size(); }
+    // The actions never handed out (their time never came, or their flip or
+    // event call was passed over), in the order of the file.
+    std::vector<const ScriptAction*> never_handed_out() const;
     // The script lines of the actions not yet handed out, in the order of the file.
     std::vector<int> lines_left() const;
     // Whether every action has been handed out.
@@ -169,6 +176,7 @@ private:
     std::size_t next_event_ = 0;
     std::vector<const ScriptAction*> reads_;  // sorted by console read
     std::size_t next_read_ = 0;
+    std::set<const ScriptAction*> handed_out_;
 };
 
 }  // namespace tinydesk
