@@ -15,8 +15,8 @@
 #include "ending.h"
 #include "gadget_input.h"
 #include "handles.h"
-#include "numbered_table.h"
 #include "shared.h"
+#include "numbered_table.h"
 #include "window_record.h"
 
 namespace tinydesk {
