@@ -455,13 +455,18 @@ if built rgb-filter; then
   expect_window "$credit" "$(area_of "$credit" | cut -d+ -f1)" "Chroma" rgb-filter
   shot_of "$credit" "$work/credit.png"
   [ "$(count_colour "$work/credit.png" "#000000")" -gt 300 ] || fail "rgb-filter's credit box shows no text"
-  press "$credit" Return
   # The X server may give the window the box's own id again: its size tells them apart.
   window_opened() {
     id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
     [ -n "$id" ] && [ "$(area_of "$id" | cut -d+ -f1)" = 800x400 ]
   }
-  poll 10 window_opened || fail "rgb-filter's window did not open after its credit box"
+  # A box just shown may not have the keyboard yet: Return again while it stays.
+  dismissed() {
+    window_opened && return 0
+    [ -n "$id" ] && press "$id" Return
+    return 1
+  }
+  poll 10 dismissed || fail "rgb-filter's window did not open after its credit box"
   expect_window "$id" 800x400 "Chroma" rgb-filter
   close_and_expect_exit "$id" rgb-filter
 fi
