@@ -10,6 +10,12 @@
 
 #include "headless_run.h"
 #include "picture.h"
+#include "tinydesk/program.h"
+
+// Linked with the shared runtime as every runtime test is, it says which
+// program it is: the runtime asks for that when it is loaded.
+const tinydesk::ProgramDescription tinydesk::program_description{"runtime_test_support_test", "tests",
+                                                                 tinydesk::DrawingVariant::none};
 
 namespace tinydesk_test {
 namespace {
