@@ -276,6 +276,52 @@ if built star-bloom; then
   key_and_expect_exit Escape star-bloom
 fi
 
+# wave-ribbon and twinkle-starfield: pop-up windows as large as the screen;
+# the whole frame fits the screen, so the whole client area lies on it.
+on_screen() {
+  local id=$1 name=$2 area w h x y
+  area=$(area_of "$id")
+  w=${area%%x*}; area=${area#*x}; h=${area%%+*}; area=${area#*+}; x=${area%%+*}; y=${area#*+}
+  [ "$x" -ge 0 ] && [ "$y" -ge 0 ] && [ $((x + w)) -le 1024 ] && [ $((y + h)) -le 768 ] ||
+    fail "$name's client area ${w}x${h}+${x}+${y} runs off the 1024 x 768 screen"
+}
+if built wave-ribbon; then
+  start wave-ribbon
+  sleep 0.5
+  on_screen "$id" wave-ribbon
+  # Held as a hand holds it (a click between two examinations is missed).
+  xdotool mousemove --window "$id" 100 100 mousedown 3
+  sleep 0.15
+  xdotool mouseup 3
+  poll 10 ended || fail "wave-ribbon did not end on the right button"
+  expect_exit wave-ribbon 1
+fi
+if built twinkle-starfield; then
+  start twinkle-starfield
+  sleep 0.5
+  on_screen "$id" twinkle-starfield
+  close_and_expect_exit "$id" twinkle-starfield
+fi
+
+# A long render into a window with no event call, delay or end of drawing on
+# the way (the probe spends three seconds on its 200 rows): its rows show as
+# they are drawn, not only at the end.
+if built long-render-probe; then
+  start long-render-probe
+  sleep 1.2
+  shot_of "$id" "$work/render.png"
+  ! ended || fail "the long render ended before it was looked at"
+  red=$(count_colour "$work/render.png" "#FF0000")
+  [ "$red" -gt 0 ] && [ "$red" -lt $((200 * 200)) ] ||
+    fail "a long render showed $red red pixels a second in, not its first rows alone"
+  render_done() {
+    shot_of "$id" "$work/render.png"
+    [ "$(count_colour "$work/render.png" "#FF0000")" -eq $((200 * 200)) ]
+  }
+  poll 10 render_done || fail "the long render's whole picture never showed"
+  close_and_expect_exit "$id" long-render-probe
+fi
+
 # trailing-rings: red discs in a 400 x 400 window; the close box ends it.
 if built trailing-rings; then
   start trailing-rings
@@ -321,6 +367,85 @@ if built peasant-multiply; then
   poll 12 black_on_white || fail "peasant-multiply shows no black text on white"
   # The close request waits for the end of the animation.
   close_and_expect_exit "$id" peasant-multiply 12
+fi
+
+# engine-particle-spin: our 3D engine's particles moving on a full screen;
+# Escape ends it. It writes its texture "GJ" where it runs.
+if built engine-particle-spin && [ -e "$bin/engine3d.so" ]; then
+  cd "$work"
+  start engine-particle-spin
+  cd - >/dev/null
+  particles_shown() {
+    shot "$work/particles.png"
+    [ "$(count_colour "$work/particles.png" "#000000")" -lt $((1024 * 768 - 5000)) ]
+  }
+  poll 10 particles_shown || fail "engine-particle-spin shows no particles"
+  moved() {
+    shot "$work/particles-later.png"
+    [ "$(compare -metric AE "$work/particles.png" "$work/particles-later.png" null: 2>&1 || true)" -gt 1000 ]
+  }
+  poll 10 moved || fail "engine-particle-spin's particles do not move"
+  [ -s "$work/GJ" ] || fail "engine-particle-spin wrote no GJ"
+  key_and_expect_exit Escape engine-particle-spin
+fi
+
+# sphere-raytracer: the traced picture in a 700 x 700 window, its sky blue at
+# the top, the sphere red in the middle, the floor's grey squares at the bottom;
+# the close box ends it.
+if built sphere-raytracer; then
+  start sphere-raytracer
+  expect_window "$id" 700x700 "Glimmet" sphere-raytracer
+  traced() {
+    shot_of "$id" "$work/traced.png"
+    [ "$(pixel "$work/traced.png" 350 0)" = "2020E6" ] && [ "$(pixel "$work/traced.png" 350 350)" = "810000" ] &&
+      [ "$(pixel "$work/traced.png" 20 690)" = "E6E6E6" ]
+  }
+  poll 30 traced || fail "sphere-raytracer shows no traced picture (sky $(pixel "$work/traced.png" 350 0), sphere $(pixel "$work/traced.png" 350 350))"
+  close_and_expect_exit "$id" sphere-raytracer
+fi
+
+# Ending from outside: SIGTERM and Ctrl+C (SIGINT) end a program through its
+# end routine (exit code 0) whatever it has open: midi-fractal-show with a
+# sound device open (SDL's disk driver, which needs no sound card) and its
+# full screen; notched-fractal-curve waiting for its window's events.
+signal_and_expect_exit() {
+  local signal=$1 name=$2
+  kill "-$signal" "$pid"
+  poll 5 ended || fail "$name did not end on SIG$signal"
+  expect_exit "$name" 1
+}
+if built midi-fractal-show; then
+  for signal in TERM INT; do
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" start midi-fractal-show
+    sleep 1
+    [ -s "$work/audio.raw" ] || fail "midi-fractal-show opened no sound device"
+    signal_and_expect_exit "$signal" midi-fractal-show
+    rm -f "$work/audio.raw"
+  done
+fi
+if built notched-fractal-curve; then
+  start notched-fractal-curve
+  signal_and_expect_exit INT notched-fractal-curve
+fi
+
+# Without a display (DISPLAY naming an X server that is not there, or none) or
+# a sound device: one line per missing device in the runtime's words, no line
+# of a library's own, and the end as without a display (exit code 0), even
+# where a dialog comes first (interlace-flicker's colour dialog).
+without_devices() {
+  local name=$1 lines=$2 code=0
+  shift 2
+  timeout 10 env "$@" "$bin/$name" >/dev/null 2>"$work/said.txt" || code=$?
+  [ "$code" -eq 0 ] || fail "$name ended with exit code $code without its devices"
+  if [ "$(wc -l <"$work/said.txt")" -ne "$lines" ] || grep -qv '^tinydesk: ' "$work/said.txt"; then
+    fail "$name said, without its devices: $(cat "$work/said.txt")"
+  fi
+}
+absent=60
+while [ -e "/tmp/.X11-unix/X$absent" ] || [ -e "/tmp/.X$absent-lock" ]; do absent=$((absent + 1)); done
+if built interlace-flicker; then without_devices interlace-flicker 1 DISPLAY=":$absent"; fi
+if built midi-fractal-show; then
+  without_devices midi-fractal-show 2 -u DISPLAY SDL_AUDIODRIVER=alsa AUDIODEV=hw:77
 fi
 
 if [ -n "${TINYDESK_SMOKE_KEEP:-}" ]; then keep_shots "$TINYDESK_SMOKE_KEEP"; fi

@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 #include <set>
+#include <string>
 #include <utility>
 
 #include "ending.h"
@@ -83,29 +84,46 @@ TEST_F(DrawTest, BoxesCoverTheirCornerToCornerRectangleInBothVariants) {
     }
 }
 
-TEST_F(DrawTest, CirclesAre2rPlus1AcrossInTheContextVariantAnd2rInTheSingleStateVariant) {
+TEST_F(DrawTest, CirclesAndEllipsesCoverTheirVariantsExtents) {
+    // Context variant: 2r + 1 across, centred. Single-state circles: 2r across
+    // from x - r + 1; single-state ellipses: (x - rx, y - ry) to (x + rx, y + ry)
+    // without the right and bottom edge.
     struct Case {
         DrawingVariant variant;
-        int radius;
+        bool ellipse;
+        int x, y, radius_x, radius_y;
         Span expected;
     } cases[] = {
-        {DrawingVariant::context, 0, {30, 30, 30, 30}},
-        {DrawingVariant::context, 1, {29, 29, 31, 31}},
-        {DrawingVariant::context, 10, {20, 20, 40, 40}},
-        {DrawingVariant::single_state, 1, {30, 30, 31, 31}},
-        {DrawingVariant::single_state, 5, {26, 26, 35, 35}},
-        {DrawingVariant::single_state, 6, {25, 25, 36, 36}},
+        {DrawingVariant::context, false, 30, 30, 0, 0, {30, 30, 30, 30}},
+        {DrawingVariant::context, false, 30, 30, 1, 1, {29, 29, 31, 31}},
+        {DrawingVariant::context, false, 30, 30, 10, 10, {20, 20, 40, 40}},
+        {DrawingVariant::single_state, false, 30, 30, 1, 1, {30, 30, 31, 31}},
+        {DrawingVariant::single_state, false, 30, 30, 5, 5, {26, 26, 35, 35}},
+        {DrawingVariant::single_state, false, 30, 30, 6, 6, {25, 25, 36, 36}},
+        {DrawingVariant::single_state, false, 20, 20, 3, 3, {18, 18, 23, 23}},
+        {DrawingVariant::context, true, 20, 20, 3, 2, {17, 18, 23, 22}},
+        {DrawingVariant::single_state, true, 20, 20, 3, 2, {17, 18, 22, 21}},
+        {DrawingVariant::single_state, true, 20, 20, 1, 1, {19, 19, 20, 20}},
+        {DrawingVariant::single_state, true, 20, 20, 10, 4, {10, 16, 29, 23}},
     };
     for (const Case& c : cases) {
-        const Pixels disc = drawn(c.variant, [&] { draw_circle(30, 30, c.radius, 0xFFFFFF); });
-        const Span span = extent(disc);
-        EXPECT_EQ(span.left, c.expected.left) << "radius " << c.radius;
-        EXPECT_EQ(span.top, c.expected.top) << "radius " << c.radius;
-        EXPECT_EQ(span.right, c.expected.right) << "radius " << c.radius;
-        EXPECT_EQ(span.bottom, c.expected.bottom) << "radius " << c.radius;
+        const Pixels shape = drawn(c.variant, [&] {
+            if (c.ellipse) draw_ellipse(c.x, c.y, c.radius_x, c.radius_y, 0xFFFFFF);
+            else draw_circle(c.x, c.y, c.radius_x, 0xFFFFFF);
+        });
+        const Span span = extent(shape);
+        const std::string what = std::string(c.ellipse ? "ellipse " : "circle ") +
+                                 (c.variant == DrawingVariant::context ? "context " : "single-state ") +
+                                 std::to_string(c.radius_x) + "," + std::to_string(c.radius_y);
+        EXPECT_EQ(span.left, c.expected.left) << what;
+        EXPECT_EQ(span.top, c.expected.top) << what;
+        EXPECT_EQ(span.right, c.expected.right) << what;
+        EXPECT_EQ(span.bottom, c.expected.bottom) << what;
     }
     EXPECT_EQ(drawn(DrawingVariant::single_state, [] { draw_circle(30, 30, 1, 1); }), rectangle(30, 30, 31, 31));
+    EXPECT_EQ(drawn(DrawingVariant::single_state, [] { draw_ellipse(30, 30, 1, 1, 1); }), rectangle(29, 29, 30, 30));
     EXPECT_TRUE(drawn(DrawingVariant::single_state, [] { draw_circle(30, 30, 0, 1); }).empty());
+    EXPECT_TRUE(drawn(DrawingVariant::single_state, [] { draw_ellipse(30, 30, 0, 4, 1); }).empty());
 }
 
 TEST_F(DrawTest, DiscsAreSymmetricAndSolid) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -746,6 +747,15 @@ TEST(HeadlessEndingDeathTest, LimitsAndEndlessWaitsEndTheRunAndSaySo) {
              backend().sleep_until(ms(1000) + 1);
          }},
         {"endless wait", {}, [] { backend().wait_for_input(no_deadline); }},
+        // Ctrl+C and SIGTERM end the run through the end routine at its next call of the runtime.
+        {"signal", {}, [] {
+             std::raise(SIGINT);
+             backend().now();
+         }},
+        {"signal", {{"TINYDESK_MS", "100000"}}, [] {
+             std::raise(SIGTERM);
+             backend().sleep_until(ms(50'000));
+         }},
         {"time limit", {{"TINYDESK_MS", "50"}}, [] { backend().wait_for_input(no_deadline); }},
         {"time limit", {{"TINYDESK_MS", "50"}, {"TINYDESK_CLOCK", "40"}},
          [] { backend().wait_for_input(ms(60)); }},

@@ -2,6 +2,8 @@
 // which paths are refused, what a missing file or a missing movie does, what
 // the log tells, and the silence without a sound device.
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -140,6 +142,36 @@ TEST_F(Movies, ARefusedPathMakesNoMovieEvenWhenItsFileIsThere) {
         EXPECT_EQ(entry.text("path"), "");
         EXPECT_FALSE(entry.flag("found"));
     }
+}
+
+TEST_F(Movies, ALinkThatLeadsOutOfTheMediaFolderMakesNoMovie) {
+    const fs::path media = folder_ / "data/tinydesk";
+    make_file(folder_ / "outside/media/onestop.mid");
+    make_file(media / "c/inside.mid");
+    fs::create_directories(media / "c/windows/media");
+    fs::create_directories(media / "d");
+    fs::create_symlink(folder_ / "outside/media/onestop.mid", media / "c/windows/media/onestop.mid");
+    fs::create_symlink("/etc/passwd", media / "c/passwd.mid");
+    fs::create_directory_symlink(folder_ / "outside", media / "d/linked");
+    fs::create_symlink(media / "c/inside.mid", media / "c/alias.mid");
+    ASSERT_EQ(movie_init(), 1);
+    EXPECT_EQ(mapped("c:\\windows\\media\\onestop.mid"), "");
+    EXPECT_EQ(mapped("c:\\passwd.mid"), "");
+    EXPECT_EQ(mapped("d:\\linked\\media\\onestop.mid"), "");
+    // A link that stays inside leads to its file.
+    EXPECT_EQ(mapped("c:\\alias.mid"), fs::canonical(media / "c/inside.mid").string());
+    EXPECT_NE(movie_load(0, "c:\\alias.mid"), 0u);
+    EXPECT_EQ(movie_load(1, "c:\\passwd.mid"), 0u);
+}
+
+TEST_F(Movies, ARelativeHomeIsNotTheHomeFolder) {
+    ASSERT_EQ(movie_init(), 1);
+    unsetenv("XDG_DATA_HOME");
+    setenv("HOME", "relative/home", 1);
+    const passwd* user = getpwuid(getuid());
+    ASSERT_NE(user, nullptr);
+    ASSERT_EQ(user->pw_dir[0], '/');
+    EXPECT_EQ(mapped("c:\\a.mid"), std::string(user->pw_dir) + "/.local/share/tinydesk/c/a.mid");
 }
 
 TEST_F(Movies, AFileThatIsThereMakesAMovieThatPlays) {

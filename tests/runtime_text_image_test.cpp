@@ -14,6 +14,7 @@
 #include "backend/answers.h"
 #include "font.h"
 #include "headless_run.h"
+#include "image_record.h"
 #include "scratch.h"
 #include "tinydesk/tinydesk.h"
 
@@ -281,6 +282,34 @@ Picture stretched(Picture picture, int x, int y, int width, int height) {
     return picture;
 }
 }  // namespace
+
+TEST_F(TextImageTest, ANewImageOfTheDefaultDepthHoldsFF000000AndDrawingKeepsTheFourthByte) {
+    struct Case {
+        int depth;
+        std::vector<std::uint8_t> pixel;  // the bytes of every new pixel, from blue
+    } cases[] = {
+        {image_default_depth, {0, 0, 0, 0xFF}},  // 32 bits, the context variant's default
+        {32, {0, 0, 0, 0}},
+        {24, {0, 0, 0}},
+    };
+    for (const Case& c : cases) {
+        image_create(7, 3, 2, c.depth);
+        const PixelBuffer& picture = *image_picture(7);
+        ASSERT_EQ(static_cast<std::size_t>(picture.bytes_per_pixel), c.pixel.size()) << c.depth;
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(std::vector<std::uint8_t>(picture.at(x, y), picture.at(x, y) + c.pixel.size()), c.pixel)
+                    << "depth " << c.depth << " at " << x << "," << y;
+    }
+    image_create(7, 3, 2);
+    draw_begin(image_get_canvas(7));
+    draw_set_pixel(1, 1, draw_rgb(4, 5, 6));
+    EXPECT_EQ(draw_get_pixel(1, 1), draw_rgb(4, 5, 6));
+    EXPECT_EQ(draw_get_pixel(0, 0), 0);  // black
+    draw_end();
+    const std::uint8_t* drawn = image_picture(7)->at(1, 1);
+    EXPECT_EQ(std::vector<std::uint8_t>(drawn, drawn + 4), (std::vector<std::uint8_t>{6, 5, 4, 0xFF}));
+}
 
 TEST_F(TextImageTest, ImagesAreCopiedAtTheirOwnSizeClipped) {
     struct Case {

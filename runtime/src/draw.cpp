@@ -7,6 +7,7 @@
 #include "draw_state.h"
 #include "ending.h"
 #include "handles.h"
+#include "spans.h"
 #include "window_record.h"
 
 namespace tinydesk {
@@ -35,8 +36,20 @@ PixelBuffer* resolve(Canvas canvas, WindowRecord** window) {
 
 bool open() { return state.target != nullptr; }
 
+// A long drawing on a window shows as it goes, not only at event calls,
+// delays and its end: every so many writes the backend is offered the
+// picture, and shows it at its own pace (a look at the clock, no more, when
+// it is not yet due).
+constexpr unsigned writes_between_offers = 4096;
+unsigned writes_since_offer = 0;
+
 void mark_changed() {
-    if (state.window) state.window_dirty = true;
+    if (!state.window) return;
+    state.window_dirty = true;
+    if (++writes_since_offer < writes_between_offers) return;
+    writes_since_offer = 0;
+    state.window_dirty = false;
+    window_changed(*state.window);
 }
 }  // namespace
 
@@ -101,7 +114,7 @@ void draw_set_pixel(int x, int y, Colour colour) {
     } else {
         store_pixel(where, pixel_from_colour(colour));
     }
-    if (state.window) state.window_dirty = true;
+    mark_changed();
 }
 
 Colour draw_get_pixel(int x, int y) {
@@ -130,18 +143,10 @@ void shape_span(int y, int x0, int x1, std::uint32_t pixel) {
     x0 = std::max(x0, 0);
     x1 = std::min(x1, picture.width - 1);
     if (x0 > x1) return;
-    std::uint8_t* where = picture.at(x0, y);
-    const bool invert = state.mode & draw_mode_invert;
-    if (picture.bytes_per_pixel == 4) {
-        // Whole words at a time; the fourth byte of each pixel stays.
-        for (int x = x0; x <= x1; ++x, where += 4) {
-            std::uint32_t word;
-            std::memcpy(&word, where, 4);
-            word = invert ? word ^ 0xFFFFFFu : (word & 0xFF000000u) | (pixel & 0xFFFFFFu);
-            std::memcpy(where, &word, 4);
-        }
+    if (state.mode & draw_mode_invert) {
+        span_invert(picture.at(x0, y), x1 - x0 + 1, picture.bytes_per_pixel);
     } else {
-        for (int x = x0; x <= x1; ++x, where += 3) store_pixel(where, invert ? load_pixel(where) ^ 0xFFFFFFu : pixel);
+        span_paint(picture.at(x0, y), x1 - x0 + 1, picture.bytes_per_pixel, pixel);
     }
     mark_changed();
 }

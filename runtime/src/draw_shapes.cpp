@@ -98,14 +98,22 @@ void draw_shape(const Shape& shape, Colour colour) {
     }
 }
 
+// Which of the single-state variant's two pixel boxes a round shape takes.
+enum class ShapeBox { circle, ellipse };
+
 // The pixel box of a circle or ellipse: 2r + 1 across centred on the point in
-// the context variant, 2r across from x - r + 1 in the single-state variant.
-void draw_ellipse_shape(int x, int y, int radius_x, int radius_y, Colour colour) {
+// the context variant. In the single-state variant 2r across: a circle from
+// x - r + 1 to x + r, an ellipse from x - r to x + r - 1 (its corners
+// (x - r, y - r) and (x + r, y + r), without the right and bottom edge).
+void draw_ellipse_shape(int x, int y, int radius_x, int radius_y, Colour colour, ShapeBox box) {
     radius_x = std::abs(radius_x);
     radius_y = std::abs(radius_y);
     if (drawing_variant() == DrawingVariant::single_state) {
         if (radius_x == 0 || radius_y == 0) return;
-        draw_shape(Ellipse(x - radius_x + 1, y - radius_y + 1, x + radius_x, y + radius_y), colour);
+        const int shift = box == ShapeBox::circle ? 1 : 0;
+        draw_shape(Ellipse(x - radius_x + shift, y - radius_y + shift, x + radius_x - 1 + shift,
+                           y + radius_y - 1 + shift),
+                   colour);
     } else {
         draw_shape(Ellipse(x - radius_x, y - radius_y, x + radius_x, y + radius_y), colour);
     }
@@ -122,13 +130,13 @@ void draw_box(int x, int y, int width, int height, Colour colour) {
 void draw_box(int x, int y, int width, int height) { draw_box(x, y, width, height, drawing().front); }
 
 void draw_circle(int x, int y, int radius, Colour colour) {
-    if (open()) draw_ellipse_shape(x, y, radius, radius, colour);
+    if (open()) draw_ellipse_shape(x, y, radius, radius, colour, ShapeBox::circle);
 }
 
 void draw_circle(int x, int y, int radius) { draw_circle(x, y, radius, drawing().front); }
 
 void draw_ellipse(int x, int y, int radius_x, int radius_y, Colour colour) {
-    if (open()) draw_ellipse_shape(x, y, radius_x, radius_y, colour);
+    if (open()) draw_ellipse_shape(x, y, radius_x, radius_y, colour, ShapeBox::ellipse);
 }
 
 void draw_ellipse(int x, int y, int radius_x, int radius_y) { draw_ellipse(x, y, radius_x, radius_y, drawing().front); }

@@ -7,6 +7,7 @@
 #include FT_FREETYPE_H
 
 #include "ending.h"
+#include "handles.h"
 #include "tinydesk/font.h"
 
 namespace tinydesk {
@@ -160,7 +161,6 @@ struct LoadedFont {
     std::unique_ptr<Font> face;
 };
 std::map<int, LoadedFont> fonts;
-Handle next_handle = 0x70000;
 
 void free_font(int number) { fonts.erase(number); }
 }  // namespace
@@ -174,7 +174,7 @@ Handle font_load(int number, const Text& face, int points, int flags) {
     std::unique_ptr<Font> opened = Font::open(file.path, file.index, font_pixels_for_points(points), italic && !file.italic);
     if (!opened) return 0;
     LoadedFont& loaded = fonts[number];
-    loaded.handle = next_handle++;
+    loaded.handle = new_handle();
     loaded.face = std::move(opened);
     return loaded.handle;
 }

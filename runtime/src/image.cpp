@@ -30,6 +30,12 @@ Handle image_create(int number, int width, int height, int depth) {
     if (width <= 0 || height <= 0) return 0;
     auto image = std::make_unique<Image>();
     if (!image->picture.reset(width, height, depth_for(depth) == 24 ? 3 : 4)) return 0;
+    // The context variant's own images come from its device-independent
+    // bitmaps, every pixel 0xFF000000; drawing writes only the three colour
+    // bytes, so the fourth stays 0xFF. Every other new image is plain black.
+    if (depth == image_default_depth && drawing_variant() == DrawingVariant::context) {
+        for (std::size_t at = 3; at < image->picture.bytes.size(); at += 4) image->picture.bytes[at] = 0xFF;
+    }
     image->handle = new_handle();
     return images.put(number, std::move(image)).handle;
 }

@@ -41,16 +41,34 @@ void say_silent(const char* why) {
     std::fprintf(stderr, "tinydesk: no sound device (%s); movies play in silence\n", why);
 }
 
-// The one folder that every movie's file lies under.
+// The one folder that every movie's file lies under; empty when there is
+// none. A relative folder would depend on where the program was started.
 std::string media_folder() {
     const char* data_home = std::getenv("XDG_DATA_HOME");
     if (data_home != nullptr && data_home[0] == '/') return std::string(data_home) + "/tinydesk";
     const char* home = std::getenv("HOME");
-    if (home == nullptr || *home == '\0') {
+    if (home == nullptr || home[0] != '/') {
         const passwd* user = getpwuid(getuid());
         home = user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
     }
+    if (home[0] != '/') return {};
     return std::string(home) + "/.local/share/tinydesk";
+}
+
+// The file's real place, symbolic links followed, when it lies inside the
+// real media folder; the mapped path itself when it does not exist (it names
+// no file then); empty when a link leads out of the folder.
+std::string inside_media_folder(const std::string& folder, const std::string& mapped) {
+    char* real_file = realpath(mapped.c_str(), nullptr);
+    if (real_file == nullptr) return mapped;
+    const std::string file = real_file;
+    std::free(real_file);
+    char* real_folder = realpath(folder.c_str(), nullptr);
+    if (real_folder == nullptr) return {};
+    const std::string root = real_folder;
+    std::free(real_folder);
+    if (file.size() > root.size() && file.compare(0, root.size(), root) == 0 && file[root.size()] == '/') return file;
+    return {};
 }
 
 // The rule told in movie.h: the file under the media folder that a path
@@ -59,7 +77,9 @@ std::string local_path(const Text& path) {
     // A text ends at its first NUL byte, and so does the file's name.
     std::string rest = path.c_str();
     std::replace(rest.begin(), rest.end(), '\\', '/');
-    std::string mapped = media_folder();
+    const std::string folder = media_folder();
+    if (folder.empty()) return {};
+    std::string mapped = folder;
     if (rest.size() >= 2 && std::isalpha(static_cast<unsigned char>(rest[0])) && rest[1] == ':') {
         mapped += '/';
         mapped += static_cast<char>(std::tolower(static_cast<unsigned char>(rest[0])));
@@ -80,7 +100,7 @@ std::string local_path(const Text& path) {
         }
         begin = end + 1;
     }
-    return mapped;
+    return inside_media_folder(folder, mapped);
 }
 
 bool readable_file(const std::string& path) {

@@ -1,6 +1,7 @@
 // PNG files of pictures, through libpng.
 #pragma once
 
+#include <cstdio>
 #include <string>
 
 #include "pixels.h"
@@ -10,6 +11,17 @@ namespace tinydesk {
 // Writes the picture (32-bit X8R8G8B8 or 24-bit BGR) as an 8-bit RGB PNG file
 // at zlib compression level 0..9. False, and no file left, when it cannot.
 bool write_png(const std::string& path, const PixelBuffer& picture, int compression_level);
+
+// How write_png_to writes: zlib level 0..9, 8-bit RGBA with every alpha 255
+// (else RGB), and every row unfiltered (else libpng's choice).
+struct PngOptions {
+    int level = 9;
+    bool alpha = false;
+    bool no_filters = false;
+};
+
+// Writes the picture as a PNG file into an open file. False when it cannot.
+bool write_png_to(std::FILE* file, const PixelBuffer& picture, PngOptions options);
 
 // The largest picture read_png takes: 16384 pixels a side, 64 Mi pixels in all.
 constexpr unsigned largest_png_side = 16384;

@@ -6,7 +6,9 @@
 #include "backend/backend.h"
 #include "draw_state.h"
 #include "ending.h"
+#include "engine_screen.h"
 #include "journal.h"
+#include "signals.h"
 #include "timer.h"
 #include "window_record.h"
 
@@ -28,6 +30,7 @@ void ProgramStart() {
     if (started) return;
     started = true;
     draw_select_variant(program_description.variant);
+    take_ending_signals();
     start_backend();
 }
 
@@ -52,6 +55,7 @@ void end_program(const char* reason) {
     release_fonts();
     release_memory();
     // Last: what the facilities released above may still have called into a module.
+    release_engine3d();
     release_libraries();
     journal_close();
     if (started) stop_backend();

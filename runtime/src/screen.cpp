@@ -5,7 +5,10 @@
 
 #include "backend/backend.h"
 #include "ending.h"
+#include "engine_screen.h"
+#include "handles.h"
 #include "journal.h"
+#include "spans.h"
 #include "tinydesk/program.h"
 #include "window_record.h"
 
@@ -136,6 +139,14 @@ int screen_open(int width, int height, int depth, const Text& title) {
     }
     screen.open = true;
     screen.depth = depth;
+    // With the 3D engine loaded its screen opens in ours, cleared to black
+    // and shown twice; from then on the engine flips it.
+    static const Handle full_screen_window = new_handle();
+    if (engine_screen_open(full_screen_window, depth, title)) {
+        screen_clear(0);
+        engine_screen_flip(0);
+        engine_screen_flip(0);
+    }
     return 1;
 }
 
@@ -165,6 +176,7 @@ int screen_open_windowed(Handle window_handle, int x, int y, int width, int heig
 
 void screen_flip(int mode) {
     if (!screen.open) return;
+    if (engine_screen_flip(mode)) return;
     Backend& shown = backend();
     if (screen.windowed) {
         if (program_description.screen == ScreenKind::immediate) {
@@ -195,8 +207,7 @@ void screen_clear(Colour colour) {
         std::memset(screen.back.bytes.data(), 0, screen.back.bytes.size());
         return;
     }
-    auto* words = reinterpret_cast<std::uint32_t*>(screen.back.bytes.data());
-    std::fill(words, words + screen.back.bytes.size() / 4, pixel);
+    words_fill(reinterpret_cast<std::uint32_t*>(screen.back.bytes.data()), screen.back.bytes.size() / 4, pixel);
 }
 
 Canvas screen_get_canvas() {
@@ -205,6 +216,8 @@ Canvas screen_get_canvas() {
 }
 
 int screen_get_depth() { return screen.open ? screen.depth : 0; }
+int screen_get_width() { return screen.open ? screen.back.width : 0; }
+int screen_get_height() { return screen.open ? screen.back.height : 0; }
 
 // For the drawing facility and the end routine.
 PixelBuffer* screen_back_buffer() { return screen.open ? &screen.back : nullptr; }

@@ -470,6 +470,7 @@ RunResult run_program(const std::string& executable, const Settings& settings) {
     result.directory = new_run_directory();
     result.script = settings.script;
     result.arguments = settings.arguments;
+    for (const auto& [name, content] : settings.files) std::ofstream(result.directory / name, std::ios::binary) << content;
 
     auto& variables = result.variables;
     set_variable(variables, "TINYDESK_BACKEND", "headless");

@@ -24,6 +24,9 @@ struct Settings {
     // run's folder and named by TINYDESK_SCRIPT.
     std::string script;
     std::vector<std::string> arguments;
+    // Files (name, content) put into the run's folder, its working directory,
+    // before it starts.
+    std::vector<std::pair<std::string, std::string>> files;
     // The run is killed, and the test fails, when it takes longer.
     int timeout_seconds = 120;
 

@@ -10,7 +10,9 @@ namespace tinydesk {
 constexpr int image_default_depth = 0;
 
 // Creates image `number` (freeing an old one of that number), black. Depth 24
-// or 32. Answers its handle, or 0.
+// or 32. In the context variant an image of the default depth holds
+// 0xFF000000 in every pixel: its unshown fourth bytes are 0xFF, and drawing
+// keeps them. Answers its handle, or 0.
 Handle image_create(int number, int width, int height, int depth = image_default_depth);
 
 // Creates image `number` of width x height, of the same depth as image
@@ -22,6 +24,19 @@ Handle image_grab(int source, int number, int x, int y, int width, int height);
 
 Handle image_get_handle(int number);
 Canvas image_get_canvas(int number);
+
+// The file formats of image_save: "PNG" read as a little-endian number.
+constexpr int image_format_png = 0x474E50;
+
+// Makes image_save write PNG files (8-bit RGBA, every alpha 255, no row
+// filters, zlib level 9). Without it image_save writes nothing.
+void image_register_png_encoder();
+
+// Writes image `number` to the file `path` in a registered format, replacing
+// a file of that name (the new file takes its place whole, or nothing changes).
+// Non-zero when the file was written; 0 for a missing image, a format not
+// registered, or a folder that cannot be written.
+int image_save(int number, const Text& path, int format);
 
 // Loads a Windows bitmap, an icon or (once its decoder is registered) a JPEG
 // file as image `number`, freeing an old image of that number first, even

@@ -12,7 +12,11 @@
 // ~/.local/share/tinydesk/c/windows/media/onestop.mid, and "tune.mid" is
 // ~/.local/share/tinydesk/tune.mid. A path with a ".." part, or one that is
 // rooted without a drive ("\tune.mid", "/usr/share/tune.mid"), names no file
-// and makes no movie: no path reaches outside the media folder.
+// and makes no movie; nor does a path whose file, once symbolic links are
+// followed, lies outside the media folder (a link to /etc/passwd, a linked
+// folder): no path reaches outside the media folder. HOME counts only when
+// it is absolute, as XDG_DATA_HOME does (else the user's entry in the
+// password database names the home folder).
 //
 // A file that is missing or cannot be played makes no movie: playing it does
 // nothing and the program runs on in silence. Without a sound device every

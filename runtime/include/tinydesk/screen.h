@@ -31,6 +31,10 @@ void screen_clear(Colour colour);
 // A canvas on the back buffer.
 Canvas screen_get_canvas();
 
+// The back buffer's width and height in pixels, 0 without a screen.
+int screen_get_width();
+int screen_get_height();
+
 // Bits per pixel of the back buffer (a windowed screen has the desktop's format).
 int screen_get_depth();
 

@@ -21,6 +21,7 @@
 #include "tinydesk/console.h"
 #include "tinydesk/desktop.h"
 #include "tinydesk/draw.h"
+#include "tinydesk/engine3d.h"
 #include "tinydesk/escape.h"
 #include "tinydesk/event.h"
 #include "tinydesk/font.h"

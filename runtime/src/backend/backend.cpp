@@ -4,6 +4,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "signals.h"
+
 namespace tinydesk {
 
 namespace {
@@ -25,6 +27,8 @@ void start_backend() {
 void stop_backend() { chosen.reset(); }
 
 Backend& backend() {
+    // Every facility goes through here: an ending signal is acted on at once.
+    if (ending_signal_pending()) end_if_signalled();
     if (!chosen) start_backend();
     return *chosen;
 }

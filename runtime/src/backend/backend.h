@@ -67,12 +67,15 @@ public:
     // The window keeps above all others while the record's `topmost` is set.
     virtual void set_topmost(WindowRecord& window) = 0;
     // Shows a picture in the window, scaled into the placement; the rest of the
-    // client area black. Called often: the backend may pace it.
+    // client area black. Called often: the backend may pace it. The picture is
+    // read where it lies, also later (a held-back present, a repaint): it must
+    // live until the next show or the close.
     virtual void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) = 0;
 
     // A full screen at a depth of 16, 24 or 32 bits (its picture always comes in 32).
     virtual bool open_full_screen(int width, int height, const Text& title, int depth = 32) = 0;
     virtual void close_full_screen() = 0;
+    // The picture on view, read where it lies as show_window's is.
     virtual void show_full_screen(const PixelBuffer& picture) = 0;
 
     // After each flip, with the picture now on view.

@@ -3,6 +3,8 @@
 // picture taken from the X11 root window.
 #include <SDL.h>
 
+#include <sys/prctl.h>
+
 #include <algorithm>
 #include <array>
 #include <bit>
@@ -24,6 +26,7 @@
 #include "backend/console_device.h"
 #include "input.h"
 #include "pixels.h"
+#include "signals.h"
 #include "tinydesk/program.h"
 #include "tinydesk/types.h"
 #include "window_record.h"
@@ -38,17 +41,21 @@ namespace {
 
 // Presents of one window closer together than this are merged into one.
 constexpr Ticks present_interval = 15 * ticks_per_ms;
-// Sleeps end this early and spin the rest, as the kernel's wake-up is late.
-constexpr Ticks spin_margin = ticks_per_ms / 2;
 
 // ---------------------------------------------------------------------------
 // The clock
 
-Ticks monotonic_now() {
+Ticks ticks_of(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
+    clock_gettime(clock, &now);
     return static_cast<Ticks>(now.tv_sec) * ticks_per_second + static_cast<Ticks>(now.tv_nsec) * 366 / 100'000;
 }
+
+Ticks monotonic_now() { return ticks_of(CLOCK_MONOTONIC); }
+
+// The kernel's last tick (a few milliseconds' resolution), read for a few
+// nanoseconds: enough to tell whether it is time to look for events again.
+Ticks coarse_now() { return ticks_of(CLOCK_MONOTONIC_COARSE); }
 
 timespec timespec_of(Ticks when) {
     timespec at{};
@@ -57,14 +64,36 @@ timespec timespec_of(Ticks when) {
     return at;
 }
 
+// How late the kernel wakes a sleeper here, measured once on a few short
+// sleeps: sleeps end that much early and spin the rest, and spin no longer.
+Ticks wake_up_slack() {
+    static const Ticks slack = [] {
+        // The kernel's default grace of 50 us on every wake-up is ours to spin otherwise.
+        prctl(PR_SET_TIMERSLACK, 1UL);
+        Ticks latest = 0;
+        for (int k = 0; k < 5; ++k) {
+            const Ticks asked = monotonic_now() + ticks_per_ms / 5;
+            const timespec at = timespec_of(asked);
+            while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+            }
+            latest = std::max(latest, monotonic_now() - asked);
+        }
+        // Twice the latest seen, within 20 us and half a millisecond.
+        return std::clamp(2 * latest, ticks_per_ms / 50, ticks_per_ms / 2);
+    }();
+    return slack;
+}
+
 void sleep_precisely(Ticks when) {
-    const Ticks coarse_end = when - spin_margin;
+    const Ticks coarse_end = when - wake_up_slack();
     if (monotonic_now() < coarse_end) {
         const timespec at = timespec_of(coarse_end);
         while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &at, nullptr) == EINTR) {
+            // Cut short for an ending signal: the end routine comes next.
+            if (ending_signal_pending()) return;
         }
     }
-    while (monotonic_now() < when) {
+    while (monotonic_now() < when && !ending_signal_pending()) {
     }
 }
 
@@ -344,20 +373,32 @@ struct Target {
     SDL_Window* sdl = nullptr;
     WindowRecord* record = nullptr;  // none for the full screen
     bool paced = true;
-    bool shows_client = false;  // the record's own picture, else `copy`
-    PixelBuffer copy;
+    bool shows_client = false;  // the record's own picture, else `on_view`
+    // The screen's picture on view, read where it lies (it outlives the
+    // target): no frame is copied on its way to the window.
+    const PixelBuffer* on_view = nullptr;
+    int screen_width = 0, screen_height = 0;  // the full screen's size, for the pointer
     Placement placement;
     bool pending = false;
     Ticks last_present = 0;
     SDL_Rect shown{0, 0, 0, 0};  // where the picture went, in client coordinates
 
-    const PixelBuffer& picture() const { return shows_client ? record->client : copy; }
+    const PixelBuffer& picture() const {
+        static const PixelBuffer nothing;
+        return shows_client ? record->client : on_view != nullptr ? *on_view : nothing;
+    }
     Ticks due() const { return last_present + present_interval; }
 };
 
 class SdlBackend final : public Backend {
 public:
-    SdlBackend() : main_thread_(std::this_thread::get_id()) {}
+    SdlBackend() : main_thread_(std::this_thread::get_id()) {
+        // Ctrl+C and SIGTERM are the runtime's: no SDL subsystem (the sound
+        // device's either, which may start before the display) takes them.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A missing device is said once, in the runtime's words.
+        quiet_sound_library();
+    }
 
     ~SdlBackend() override {
         wave_out_.reset();
@@ -391,9 +432,10 @@ public:
     void pump() override {
         if (!video_started_) return;
         // Programs may look at their input after every pixel; the desktop's
-        // events are fetched at most once a millisecond.
-        const Ticks asked = now();
-        if (asked - last_pump_ < ticks_per_ms) return;
+        // events are fetched again only once the kernel's clock has ticked,
+        // so that a look costs next to nothing in between.
+        const Ticks asked = coarse_now();
+        if (asked == last_pump_) return;
         last_pump_ = asked;
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
@@ -409,7 +451,8 @@ public:
         const Ticks due = next_present_due();
         const Ticks wake = due == no_deadline ? deadline : deadline == no_deadline ? due : std::min(due, deadline);
         if (wake == no_deadline) {
-            SDL_WaitEvent(nullptr);
+            // A tenth of a second at most, so that an ending signal is seen.
+            SDL_WaitEventTimeout(nullptr, 100);
         } else if (const Ticks left = wake - now(); left > 0) {
             SDL_WaitEventTimeout(nullptr, static_cast<int>((left + ticks_per_ms - 1) / ticks_per_ms));
         }
@@ -490,9 +533,8 @@ public:
     void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) override {
         Target* target = target_of(window);
         if (target == nullptr) return;
-        // The window's own picture outlives a held-back present; any other is copied.
         target->shows_client = &picture == &window.client;
-        if (!target->shows_client) target->copy = picture;
+        target->on_view = &picture;
         target->placement = placement;
         request_present(*target);
     }
@@ -513,7 +555,8 @@ public:
         full_screen_ = std::make_unique<Target>();
         full_screen_->sdl = sdl;
         full_screen_->paced = false;
-        full_screen_->copy.reset(std::max(width, 0), std::max(height, 0));
+        full_screen_->screen_width = std::max(width, 0);
+        full_screen_->screen_height = std::max(height, 0);
         present(*full_screen_);
         return true;
     }
@@ -527,7 +570,7 @@ public:
 
     void show_full_screen(const PixelBuffer& picture) override {
         if (!full_screen_) return;
-        full_screen_->copy = picture;
+        full_screen_->on_view = &picture;
         present(*full_screen_);
     }
 
@@ -565,28 +608,6 @@ private:
         SDL_StopTextInput();
         video_started_ = true;
         return true;
-    }
-
-    // Starts SDL's video; answers why it cannot (empty: started).
-    static std::string start_sdl_video() {
-        const bool chosen = has_value(std::getenv("SDL_VIDEODRIVER"));
-        const bool x11 = has_value(std::getenv("DISPLAY"));
-        const bool wayland = has_value(std::getenv("WAYLAND_DISPLAY"));
-        if (!chosen && !x11 && !wayland) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        // Without a Wayland display, trying one only prints libwayland's own complaint.
-        if (!chosen && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        // The window surface through the GPU driver is ten times slower here.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        // Ctrl+C must still end the program: close requests are the program's.
-        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
-        // SDL falls back to drivers that show nothing; only the user may choose those.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!chosen && driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return "no X11 or Wayland display could be opened";
-        }
-        return {};
     }
 
     static bool has_value(const char* variable) { return variable != nullptr && *variable != '\0'; }
@@ -636,22 +657,42 @@ private:
         return sdl;
     }
 
+    // The frame's extents, once the window manager has told them: right after
+    // the window is shown they read 0. Without a window manager they stay 0,
+    // and the wait gives up after a while.
+    static bool frame_extents(SDL_Window* sdl, int& top, int& left, int& bottom, int& right) {
+        constexpr int tries = 60;  // 5 ms apart
+        for (int attempt = 0; attempt < tries; ++attempt) {
+            SDL_PumpEvents();
+            if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) == 0 && (top | left | bottom | right) != 0)
+                return true;
+            SDL_Delay(5);
+        }
+        return false;
+    }
+
     // A pop-up window as large as the screen: the whole frame, caption included,
     // fits the desktop's usable area, so the client area comes out smaller.
     static void fit_frame_to_desktop(SDL_Window* sdl, WindowRecord& window, bool centred) {
         int top = 0, left = 0, bottom = 0, right = 0;
         SDL_Rect usable{};
-        if (SDL_GetWindowBordersSize(sdl, &top, &left, &bottom, &right) != 0 ||
-            SDL_GetDisplayUsableBounds(0, &usable) != 0) {
-            return;
-        }
+        if (SDL_GetDisplayUsableBounds(0, &usable) != 0) return;
+        // Only a window that may not fit waits to hear of its frame (frames
+        // are far thinner than this margin).
+        constexpr int frame_margin = 64;
+        if (window.width <= usable.w - frame_margin && window.height <= usable.h - frame_margin) return;
+        if (!frame_extents(sdl, top, left, bottom, right)) return;
         const int width = std::min(window.width, usable.w - left - right);
         const int height = std::min(window.height, usable.h - top - bottom);
         if (width <= 0 || height <= 0 || (width == window.width && height == window.height)) return;
         window.width = width;
         window.height = height;
         SDL_SetWindowSize(sdl, width, height);
-        if (centred) SDL_SetWindowPosition(sdl, SDL_WINDOWPOS_CENTERED_DISPLAY(0), SDL_WINDOWPOS_CENTERED_DISPLAY(0));
+        // Centred is the frame centred in the usable area; SDL places the client area.
+        if (centred) {
+            SDL_SetWindowPosition(sdl, usable.x + left + (usable.w - left - right - width) / 2,
+                                  usable.y + top + (usable.h - top - bottom - height) / 2);
+        }
     }
 
     struct Borders {
@@ -692,7 +733,8 @@ private:
         const PixelBuffer& picture = target.picture();
         int width = 0, height = 0;
         SDL_GetWindowSize(target.sdl, &width, &height);
-        target.shown = target.record ? rect_of(target.placement) : letterbox(picture.width, picture.height, width, height);
+        target.shown = target.record ? rect_of(target.placement)
+                                     : letterbox(target.screen_width, target.screen_height, width, height);
         draw_picture(surface, picture, to_pixels(target.shown, *surface, width, height));
         SDL_UpdateWindowSurface(target.sdl);
     }
@@ -757,8 +799,8 @@ private:
         if (target == nullptr) return;
         if (target->record == nullptr) {
             const SDL_Rect& shown = target->shown;
-            input_screen_pointer(back_to_picture(x, shown.x, shown.w, target->copy.width),
-                                 back_to_picture(y, shown.y, shown.h, target->copy.height));
+            input_screen_pointer(back_to_picture(x, shown.x, shown.w, target->screen_width),
+                                 back_to_picture(y, shown.y, shown.h, target->screen_height));
             return;
         }
         WindowRecord& window = *target->record;
@@ -819,5 +861,28 @@ private:
 }  // namespace
 
 std::unique_ptr<Backend> make_sdl_backend() { return std::make_unique<SdlBackend>(); }
+
+std::string start_sdl_video() {
+    auto has_value = [](const char* variable) { return variable != nullptr && *variable != '\0'; };
+    const bool chosen = has_value(std::getenv("SDL_VIDEODRIVER"));
+    const bool x11 = has_value(std::getenv("DISPLAY"));
+    const bool wayland = has_value(std::getenv("WAYLAND_DISPLAY"));
+    if (!chosen && !x11 && !wayland) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    // Without a Wayland display, trying one only prints libwayland's own complaint.
+    if (!chosen && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The window surface through the GPU driver is ten times slower here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!chosen && !wayland) return "cannot open the X11 display '" + std::string(std::getenv("DISPLAY")) + "'";
+        return SDL_GetError();
+    }
+    // SDL falls back to drivers that show nothing; only the user may choose those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "no X11 or Wayland display could be opened";
+    }
+    return {};
+}
 
 }  // namespace tinydesk

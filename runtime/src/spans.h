@@ -1,0 +1,26 @@
+// Runs of pixels along a row, at memory speed: the fills of boxes, circles
+// and clears. Each routine has a plain path and a vector path for the widest
+// unit the processor has; both give the same bytes.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace tinydesk {
+
+// `count` pixels from `first` painted with the pixel's three colour bytes,
+// the fourth byte of each 32-bit pixel kept (drawing never writes it).
+void span_paint(std::uint8_t* first, int count, int bytes_per_pixel, std::uint32_t pixel);
+
+// `count` pixels from `first` with their three colour bytes inverted.
+void span_invert(std::uint8_t* first, int count, int bytes_per_pixel);
+
+// `count` 32-bit words from `first` set to `word`, all four bytes.
+void words_fill(std::uint32_t* first, std::size_t count, std::uint32_t word);
+
+// Which path the routines take: the widest the processor has (`best`), or the
+// plain one, so that tests can compare them on any machine.
+enum class SpanPath { best, plain };
+void spans_use_path(SpanPath path);
+
+}  // namespace tinydesk

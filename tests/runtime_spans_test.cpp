@@ -1,0 +1,69 @@
+// Pixel runs: both paths paint, invert and fill exactly the bytes they
+// should, the fourth byte of each pixel kept, nothing outside the run touched.
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <vector>
+
+#include "spans.h"
+#include "tinydesk/program.h"
+
+using namespace tinydesk;
+
+const ProgramDescription tinydesk::program_description{"runtime_spans_test", "tests", DrawingVariant::none};
+
+namespace {
+// A row of 40 pixels whose bytes are all different, so a byte moved or lost shows.
+std::vector<std::uint8_t> patterned_row(int bytes_per_pixel) {
+    std::vector<std::uint8_t> row(40 * bytes_per_pixel);
+    for (std::size_t k = 0; k < row.size(); ++k) row[k] = static_cast<std::uint8_t>(k * 7 + 3);
+    return row;
+}
+}  // namespace
+
+TEST(Spans, EveryPathPaintsAndInvertsOnlyTheColourBytesOfTheRun) {
+    const std::uint32_t pixel = 0xFFA1B2C3u;  // its fourth byte must not be written
+    for (const int bytes_per_pixel : {3, 4}) {
+        for (const SpanPath path : {SpanPath::plain, SpanPath::best}) {
+            spans_use_path(path);
+            for (int start = 0; start < 3; ++start) {
+                for (int count = 0; count <= 19; ++count) {
+                    const std::vector<std::uint8_t> before = patterned_row(bytes_per_pixel);
+                    std::vector<std::uint8_t> painted = before, inverted = before;
+                    span_paint(painted.data() + start * bytes_per_pixel, count, bytes_per_pixel, pixel);
+                    span_invert(inverted.data() + start * bytes_per_pixel, count, bytes_per_pixel);
+                    for (int x = 0; x < 40; ++x) {
+                        const bool inside = x >= start && x < start + count;
+                        for (int b = 0; b < bytes_per_pixel; ++b) {
+                            const std::size_t at = x * bytes_per_pixel + b;
+                            const bool colour_byte = inside && b < 3;
+                            const auto want_painted = colour_byte ? static_cast<std::uint8_t>(pixel >> (8 * b)) : before[at];
+                            const auto want_inverted = colour_byte ? static_cast<std::uint8_t>(~before[at]) : before[at];
+                            ASSERT_EQ(painted[at], want_painted) << bytes_per_pixel << " bytes, path "
+                                                                  << static_cast<int>(path) << ", run " << start
+                                                                  << "+" << count << ", byte " << at;
+                            ASSERT_EQ(inverted[at], want_inverted) << bytes_per_pixel << " bytes, path "
+                                                                    << static_cast<int>(path) << ", run " << start
+                                                                    << "+" << count << ", byte " << at;
+                        }
+                    }
+                }
+            }
+        }
+    }
+    spans_use_path(SpanPath::best);
+}
+
+TEST(Spans, EveryPathFillsWholeWords) {
+    for (const SpanPath path : {SpanPath::plain, SpanPath::best}) {
+        spans_use_path(path);
+        for (std::size_t count = 0; count <= 19; ++count) {
+            std::vector<std::uint32_t> words(24, 0x11223344u);
+            words_fill(words.data() + 1, count, 0x00A1B2C3u);
+            for (std::size_t k = 0; k < words.size(); ++k) {
+                ASSERT_EQ(words[k], k >= 1 && k <= count ? 0x00A1B2C3u : 0x11223344u) << count << " words, word " << k;
+            }
+        }
+    }
+    spans_use_path(SpanPath::best);
+}
