@@ -245,6 +245,48 @@ if built desktop-drop; then
   expect_exit desktop-drop 15
 fi
 
+# desktop-wobble: the snapshot of the desktop wobbling over its full screen;
+# Escape ends it. Whatever the phase, the edges move by at most 50 pixels, so
+# (300, 384) shows the desktop's left half and (800, 384) its right, and the
+# swing always leaves some of the screen black.
+if built desktop-wobble; then
+  start desktop-wobble
+  wobbling() {
+    shot "$work/wobble.png"
+    [ "$(pixel "$work/wobble.png" 300 384)$(pixel "$work/wobble.png" 800 384)" = "${left#\#}${right#\#}" ] &&
+      [ "$(count_colour "$work/wobble.png" "#000000")" -gt 1000 ]
+  }
+  poll 5 wobbling || fail "desktop-wobble does not show the desktop's picture with black about it"
+  # The picture moves: a later screenshot differs.
+  moved() {
+    shot "$work/wobble-later.png"
+    [ "$(compare -metric AE "$work/wobble.png" "$work/wobble-later.png" null: 2>&1 || true)" -gt 10000 ]
+  }
+  poll 5 moved || fail "desktop-wobble's picture does not move"
+  key_and_expect_exit Escape desktop-wobble
+fi
+
+# strip-text-sway: the italic word in purple above its swaying cyan strips in
+# a 640 x 200 window; the close box ends it. Rows 0 to 49 hold only the purple
+# word, drawn every frame: on the desktop they must be the very pixels the
+# headless run draws (its tests pin the strips and the word).
+if built strip-text-sway; then
+  TINYDESK_BACKEND=headless TINYDESK_FLIPS=1 TINYDESK_CAPTURE="$work/sway-headless" TINYDESK_CAPTURE_FLIPS=1 \
+    "$bin/strip-text-sway" >/dev/null || fail "strip-text-sway did not run headless"
+  convert "$work/sway-headless/flip-000001.png" -crop 640x50+0+0 +repage "$work/sway-word-headless.png"
+  start strip-text-sway
+  expect_window "$id" 640x200 "" strip-text-sway
+  italic_word() {
+    shot_of "$id" "$work/sway.png"
+    convert "$work/sway.png" -crop 640x50+0+0 +repage "$work/sway-word.png"
+    [ "$(count_colour "$work/sway-word.png" "#9525BA")" -gt 1000 ] &&
+      [ "$(count_colour "$work/sway.png" "#00FFFF")" -gt 1000 ] &&
+      [ "$(compare -metric AE "$work/sway-word.png" "$work/sway-word-headless.png" null: 2>&1 || true)" = "0" ]
+  }
+  poll 10 italic_word || fail "strip-text-sway does not show the italic word as its headless run draws it"
+  close_and_expect_exit "$id" strip-text-sway
+fi
+
 # auto-paddle-ball: a white ball and paddles on black or a fading grey, over the
 # whole screen; a typed character ends it.
 if built auto-paddle-ball; then
@@ -306,7 +348,7 @@ fi
 # A long render into a window with no event call, delay or end of drawing on
 # the way (the probe spends three seconds on its 200 rows): its rows show as
 # they are drawn, not only at the end.
-if built long-render-probe; then
+if [ -x "$bin/long-render-probe" ]; then  # a test probe, not a program
   start long-render-probe
   sleep 1.2
   shot_of "$id" "$work/render.png"

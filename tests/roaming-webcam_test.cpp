@@ -76,24 +76,37 @@ std::vector<Position> placements(const RunResult& run) {
     return all;
 }
 
+// Twenty frames of one scene, the 21st of another (the reference), then the
+// reference's block moved down by whole rows and right by one pixel: every
+// sample's offset grows by 960 a row and 3, its quotient by 3 a row and its
+// remainder by 3. The window rests through the 21 frames, then steps by
+// (3 x rows, 3) every frame until the clamps at the desktop's size less the
+// client size stop it.
 TEST(RoamingWebcam, TheReferenceThenAFixedStepUntilTheClamps) {
-    // The same block two rows lower and one pixel to the right: every sample's
-    // offset grows by 1923, its quotient by 6 and its remainder by 3.
-    FrameFolder frames;
-    frames.add(frame(full, 10, 100, 40, 20), 21);
-    frames.add(frame(full, 11, 102, 40, 20));
-    const RunResult run = run_on(frames, 60 * 120);
-    ASSERT_EQ(run.exit_code, 0) << run.describe();
-    expect_window(run, 320, 240, "0x00CA0001", "");
-    const std::vector<Position> seen = placements(run);
-    ASSERT_EQ(seen.size(), 120u) << run.describe();
-    for (std::size_t n = 1; n <= seen.size(); ++n) {
-        // At rest for the 21 reference frames, then 6 right and 3 down a
-        // frame, the client area kept inside 1024 x 768.
-        const std::int64_t k = n <= 21 ? 0 : static_cast<std::int64_t>(n) - 21;
-        const Position expected{std::min<std::int64_t>(352 + 6 * k, 1024 - 320),
-                                std::min<std::int64_t>(264 + 3 * k, 768 - 240)};
-        ASSERT_EQ(seen[n - 1], expected) << "frame " << n;
+    struct Case {
+        const char* desktop;
+        int width, height;
+        int top, rows;  // the reference block's top row; how far it moves down
+        int frames;
+    };
+    for (const Case& c : {Case{"1024x768x32", 1024, 768, 100, 2, 120}, Case{"4096x2048x32", 4096, 2048, 10, 100, 40}}) {
+        FrameFolder frames;
+        frames.add(frame(full, 200, 150, 30, 30, 9), 20);
+        frames.add(frame(full, 10, c.top, 40, 20));
+        frames.add(frame(full, 11, c.top + c.rows, 40, 20));
+        const RunResult run = run_on(frames, 60 * c.frames, Settings().set("TINYDESK_DESKTOP", c.desktop));
+        ASSERT_EQ(run.exit_code, 0) << run.describe();
+        expect_window(run, 320, 240, "0x00CA0001", "");
+        const std::vector<Position> seen = placements(run);
+        ASSERT_EQ(seen.size(), static_cast<std::size_t>(c.frames)) << run.describe();
+        const Position start{c.width / 2 - 160, c.height / 2 - 120};
+        for (std::size_t n = 1; n <= seen.size(); ++n) {
+            const std::int64_t k = n <= 21 ? 0 : static_cast<std::int64_t>(n) - 21;
+            const Position expected{std::min<std::int64_t>(start.first + 3 * c.rows * k, c.width - 320),
+                                    std::min<std::int64_t>(start.second + 3 * k, c.height - 240)};
+            ASSERT_EQ(seen[n - 1], expected) << c.desktop << ", frame " << n;
+        }
+        EXPECT_EQ(seen.back().first, c.width - 320) << c.desktop << ": never reached the clamp";
     }
 }
 

@@ -17,6 +17,7 @@
 
 #include "backend/camera.h"
 #include "backend/headless_camera.h"
+#include "backend/sdl_devices.h"
 #include "backend/v4l2_capture.h"
 #include "tinydesk/program.h"
 
@@ -271,6 +272,42 @@ TEST(V4l2Capture, ADeviceThatVanishesGivesNoMoreFrames) {
     EXPECT_FALSE(capture.newest_frame(frame));
     EXPECT_TRUE(device.calls.empty()) << "asked a lost device again";
     capture.disconnect();
+    EXPECT_EQ(device.open_files, 0);
+    EXPECT_EQ(device.maps, 0);
+}
+
+// The real side's camera over the fake device: a frame each period, the
+// newest one, and none once the device is gone.
+TEST(V4l2Camera, TakesTheNewestFrameEachPeriod) {
+    auto owned = std::make_unique<FakeDevice>();
+    FakeDevice& device = *owned;
+    std::int64_t ms = 1000;
+    auto camera = make_v4l2_camera([&ms] { return ms * ticks_per_ms; }, std::move(owned));
+    EXPECT_FALSE(camera->connect(-1));
+    ASSERT_TRUE(camera->connect(0));
+    EXPECT_EQ(device.calls.front(), "open /dev/video0");
+    EXPECT_EQ(camera->next_due(), no_deadline) << "before the preview starts";
+    camera->start(60);
+    EXPECT_EQ(camera->next_due(), 1060 * ticks_per_ms);
+    std::vector<std::uint8_t> frame;
+    ms = 1059;
+    device.calls.clear();
+    EXPECT_FALSE(camera->take_frame(frame));
+    EXPECT_TRUE(device.calls.empty()) << "the device asked before the frame was due";
+    ms = 1060;
+    EXPECT_FALSE(camera->take_frame(frame)) << "nothing filled yet";
+    EXPECT_EQ(camera->next_due(), 1120 * ticks_per_ms);
+    device.fill(1, full);
+    device.fill(2, full);
+    ms = 1190;  // a period slept through is skipped
+    ASSERT_TRUE(camera->take_frame(frame));
+    EXPECT_EQ(frame.front(), 2);
+    EXPECT_EQ(camera->next_due(), 1240 * ticks_per_ms);
+    device.vanish = ENODEV;
+    ms = 1240;
+    EXPECT_FALSE(camera->take_frame(frame));
+    EXPECT_EQ(camera->next_due(), no_deadline) << "frames still due from a lost device";
+    camera->disconnect();
     EXPECT_EQ(device.open_files, 0);
     EXPECT_EQ(device.maps, 0);
 }

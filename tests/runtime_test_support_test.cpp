@@ -12,8 +12,8 @@
 #include "picture.h"
 #include "tinydesk/program.h"
 
-// Linked with the shared runtime as every runtime test is, it says which
-// program it is: the runtime asks for that when it is loaded.
+// It uses nothing of the runtime, but links it like every runtime test, and
+// the runtime asks for the description (the sanitizers' build keeps it linked).
 const tinydesk::ProgramDescription tinydesk::program_description{"runtime_test_support_test", "tests",
                                                                  tinydesk::DrawingVariant::none};
 

@@ -4,7 +4,9 @@
 // done notice, its ends without memory or a device, and the real path through
 // SDL's disk audio driver, where the done notice comes from the audio thread.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -15,6 +17,7 @@
 
 #include "checks.h"
 #include "headless_run.h"
+#include "tinydesk/arith.h"
 
 using namespace tinydesk_test;
 namespace fs = std::filesystem;
@@ -42,26 +45,32 @@ std::int16_t word_at(const std::string& sound, std::int64_t offset) {
     return static_cast<std::int16_t>(le16(sound, static_cast<std::size_t>(offset)));
 }
 
-// One headless run, shared by the checks of its sound.
-const RunResult& headless_run() {
-    static const RunResult run = run_program(TINYDESK_PROGRAM);
-    return run;
+// One headless run, shared by the checks of its sound, with its audio.wav
+// read at once: the run's folder goes when the test that made it ends.
+struct HeadlessRun {
+    RunResult run;
+    std::string wav;
+};
+const HeadlessRun& headless() {
+    static const HeadlessRun made = [] {
+        HeadlessRun result{run_program(TINYDESK_PROGRAM), {}};
+        result.wav = read_bytes(result.run.capture_dir / "audio.wav");
+        return result;
+    }();
+    return made;
 }
+const RunResult& headless_run() { return headless().run; }
 
 // The sound of that run: the data of audio.wav, whose header is checked.
 const std::string& headless_sound() {
-    static const std::string sound = [] {
-        const std::string wav = read_bytes(headless_run().capture_dir / "audio.wav");
-        if (wav.size() < 44) return std::string();
-        return wav.substr(44);
-    }();
+    static const std::string sound = headless().wav.size() < 44 ? std::string() : headless().wav.substr(44);
     return sound;
 }
 
 TEST(TangentTone, SendsSeventyFiveSecondsOfStereoPcm) {
     const RunResult& run = headless_run();
     ASSERT_EQ(run.exit_code, 0) << run.describe();
-    const std::string wav = read_bytes(run.capture_dir / "audio.wav");
+    const std::string& wav = headless().wav;
     ASSERT_GE(wav.size(), 44u);
     EXPECT_EQ(wav.substr(0, 4), "RIFF");
     EXPECT_EQ(wav.substr(8, 8), "WAVEfmt ");
@@ -122,6 +131,30 @@ TEST(TangentTone, SecondPhaseWithNoTimePassing) {
     EXPECT_GT(between, (N - second_phase) / 4);
 }
 
+// Every word worked out here from the two recurrences, with no time passing
+// in the second phase (the divisor stays 700).
+TEST(TangentTone, EveryWordFollowsTheRecurrences) {
+    const std::string& sound = headless_sound();
+    ASSERT_EQ(static_cast<std::int64_t>(sound.size()), N);
+    std::int32_t a = 1000, s = 0;
+    std::int64_t wrong = 0, first_wrong = -1;
+    auto expect_word = [&](std::int64_t i) {
+        if (word_at(sound, i) != static_cast<std::int16_t>(s) && wrong++ == 0) first_wrong = i;
+    };
+    std::int32_t i = 0;
+    for (; i < N / 9; i += 2) {
+        s = static_cast<std::int32_t>(static_cast<std::uint32_t>(s) + static_cast<std::uint32_t>(a)) % 32767;
+        expect_word(i);
+        a = tinydesk::round_to_int(std::tan(static_cast<double>(i)) + a);
+    }
+    for (; i < N - 2; i += 2) {
+        s = tinydesk::round_to_int(std::sin(static_cast<double>(i % 700)) * a) % 32767;
+        expect_word(i);
+        a = tinydesk::round_to_int(std::tan(3.0 * i) + a);
+    }
+    EXPECT_EQ(wrong, 0) << "the first at offset " << first_wrong;
+}
+
 TEST(TangentTone, PlaysOnceAndEndsWithinTenMillisecondsOfTheDoneNotice) {
     const RunResult& run = headless_run();
     const auto started = run.events("sound_start");
@@ -159,6 +192,17 @@ TEST(TangentTone, EndsAtOnceWithoutMemoryOrDevice) {
     }
     const RunResult without_memory = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FAIL", "memory"));
     EXPECT_EQ(without_memory.first_event("sound_open"), nullptr) << "a device was opened without the block";
+}
+
+// A sound that cannot be written where it was asked for ends the run with
+// exit code 3, never a silent 0.
+TEST(TangentTone, ASoundFileThatCannotBeWritten) {
+    const fs::path folder = fs::temp_directory_path() / ("tinydesk-tone-" + std::to_string(getpid()));
+    fs::create_directories(folder / "audio.wav");  // a folder where the file should go
+    const RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_CAPTURE", folder.string()));
+    EXPECT_EQ(run.exit_code, 3) << run.describe();
+    EXPECT_NE(run.error_text.find("audio.wav"), std::string::npos) << run.error_text;
+    fs::remove_all(folder);
 }
 
 // The real wave-out path: SDL audio, its disk driver writing what it plays

@@ -66,10 +66,14 @@ Ticks CaptureWindow::next_due() { return previewing_ ? backend().camera().next_d
 
 void CaptureWindow::run_due() {
     if (!previewing_ || !backend().camera().take_frame(frame_)) return;
-    // The procedure gets exactly the frame's valid bytes.
+    // The frame goes in a whole frame's buffer, as a driver's would. What lies
+    // past its valid bytes, and a little past the buffer's end, is a fixed
+    // filler, never zeros: a procedure that reads there gets other results.
+    buffer_.assign(camera_frame_bytes + overrun_filler, filler);
+    std::copy(frame_.begin(), frame_.end(), buffer_.begin());
     VIDEOHDR header{};
-    header.lpData = frame_.data();
-    header.dwBufferLength = static_cast<DWORD>(frame_.size());
+    header.lpData = buffer_.data();
+    header.dwBufferLength = static_cast<DWORD>(camera_frame_bytes);
     header.dwBytesUsed = static_cast<DWORD>(frame_.size());
     header.dwTimeCaptured = static_cast<DWORD>((backend().now() - preview_start_) / ticks_per_ms);
     const HWND self = handle;

@@ -36,7 +36,10 @@ private:
     int rate_ms_ = 15;  // until the program sets one
     FrameProcedure frame_procedure_ = nullptr;
     tinydesk::Ticks preview_start_ = 0;
-    std::vector<std::uint8_t> frame_;
+    std::vector<std::uint8_t> frame_;   // the valid bytes
+    std::vector<std::uint8_t> buffer_;  // what the procedure is handed
+    static constexpr std::size_t overrun_filler = 16;
+    static constexpr std::uint8_t filler = 0xA5;
 };
 
 // capCreateCaptureWindowW's work: the capture window's handle, or 0 when

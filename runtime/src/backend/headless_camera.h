@@ -17,10 +17,12 @@ namespace tinydesk {
 
 class HeadlessCamera final : public CameraDevice {
 public:
+    // `failing`: no driver connects (TINYDESK_FAIL=camera).
+    HeadlessCamera(bool failing, std::function<Ticks()> clock) : failing_(failing), clock_(std::move(clock)) {}
+
     // Reads the folder's frames (empty: the synthetic scene); false, with
     // the reason, when one cannot be read.
     bool load(const std::string& folder, std::string& error);
-    HeadlessCamera(bool failing, std::function<Ticks()> clock) : failing_(failing), clock_(std::move(clock)) {}
 
     bool connect(int index) override;
     void start(int period_ms) override;

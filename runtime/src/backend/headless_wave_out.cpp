@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "ending.h"
 #include "journal.h"
 
 namespace tinydesk {
@@ -106,8 +107,8 @@ void HeadlessWaveOut::write_wav(const std::uint8_t* bytes, std::size_t size) {
     if (wav_ == nullptr) {
         wav_ = std::fopen(path.c_str(), "wb");
         if (wav_ == nullptr) {
-            std::fprintf(stderr, "tinydesk: TINYDESK_CAPTURE: cannot write '%s'\n", path.c_str());
             capture_dir_.clear();
+            output_failed("TINYDESK_CAPTURE: cannot write '" + path + "'");
             return;
         }
         wav_format_ = format_;
@@ -119,8 +120,10 @@ void HeadlessWaveOut::write_wav(const std::uint8_t* bytes, std::size_t size) {
     std::fseek(wav_, 0, SEEK_SET);
     std::fwrite(header.data(), 1, header.size(), wav_);
     std::fseek(wav_, 0, SEEK_END);
-    if (std::fwrite(bytes, 1, size, wav_) != size || std::fflush(wav_) != 0)
-        std::fprintf(stderr, "tinydesk: TINYDESK_CAPTURE: cannot write '%s'\n", path.c_str());
+    if (std::fwrite(bytes, 1, size, wav_) != size || std::fflush(wav_) != 0) {
+        capture_dir_.clear();
+        output_failed("TINYDESK_CAPTURE: cannot write '" + path + "'");
+    }
 }
 
 }  // namespace tinydesk

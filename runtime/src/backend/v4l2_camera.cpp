@@ -14,7 +14,8 @@ namespace {
 
 class V4l2Camera final : public CameraDevice {
 public:
-    explicit V4l2Camera(std::function<Ticks()> clock) : io_(make_libv4l2_io()), capture_(*io_), clock_(std::move(clock)) {}
+    V4l2Camera(std::function<Ticks()> clock, std::unique_ptr<V4l2Io> io)
+        : io_(std::move(io)), capture_(*io_), clock_(std::move(clock)) {}
 
     bool connect(int index) override {
         disconnect();
@@ -67,8 +68,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<CameraDevice> make_v4l2_camera(std::function<Ticks()> clock) {
-    return std::make_unique<V4l2Camera>(std::move(clock));
+std::unique_ptr<CameraDevice> make_v4l2_camera(std::function<Ticks()> clock, std::unique_ptr<V4l2Io> io) {
+    return std::make_unique<V4l2Camera>(std::move(clock), io ? std::move(io) : make_libv4l2_io());
 }
 
 }  // namespace tinydesk
