@@ -23,6 +23,12 @@ compare() {
   else
     cp "$declared" "$declared.names"
   fi
+  local twice
+  twice=$(sort "$listed" | uniq -d)
+  if [ -n "$twice" ]; then
+    echo "program lists: $what names twice:" $twice >&2
+    status=1
+  fi
   sort -u "$listed" -o "$listed"
   local missing extra
   missing=$(comm -23 "$declared.names" "$listed")
