@@ -126,6 +126,12 @@ waits_for breakout "$(printf '%24s------')" shows_line
 tm send-keys -t breakout Escape
 ended breakout 0
 
+# The game over waits for Return; Ctrl+C ends that wait too.
+start over 80 25 console-breakout
+waits_for over " GAME OVER"
+tm send-keys -t over C-c
+ended over 0
+
 # A crash signal gives the terminal back too.
 start crash 80 25 console-breakout
 waits_for crash "POINTS:"

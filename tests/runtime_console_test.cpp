@@ -243,7 +243,7 @@ TEST(ConsoleDeathTest, TheEndCapturesTheCellsAsUtf8AndSaysWhatWasNeverRead) {
     const fs::path log = folder() / "log.jsonl";
     EXPECT_EXIT(
         {
-            fresh_backend("at flip 0 console key 0x41 a\nat flip 0 console key 0x42 b\n",
+            fresh_backend("at flip 0 console key 0x41 a\nat flip 0 console key 0x42 b\nat read 9 console key 0x43 c\n",
                           {{"TINYDESK_CAPTURE", capture.string()}, {"TINYDESK_LOG", log.string()}});
             console_open();
             console_set_graphical(1);
@@ -266,8 +266,14 @@ TEST(ConsoleDeathTest, TheEndCapturesTheCellsAsUtf8AndSaysWhatWasNeverRead) {
     const std::string journal = read_file(log);
     EXPECT_NE(journal.find("{\"event\":\"console_open\",\"columns\":80,\"rows\":25}"), std::string::npos) << journal;
     EXPECT_NE(journal.find("\"reason\":\"endless wait\""), std::string::npos) << journal;
-    // The two keys were never read.
-    EXPECT_NE(journal.find("{\"event\":\"console_unread\",\"keys\":2,\"lines\":0}"), std::string::npos) << journal;
+    // The two keys were never read; line 3's read never came.
+    for (const char* line : {"1", "2"})
+        EXPECT_NE(journal.find(std::string("{\"event\":\"script_unused\",\"line\":") + line +
+                               ",\"action\":\"console key\",\"reason\":\"the program never read it\"}"),
+                  std::string::npos)
+            << journal;
+    EXPECT_NE(journal.find("\"line\":3,\"action\":\"console key\",\"reason\":\"its time never came\"}"), std::string::npos)
+        << journal;
 }
 
 // ---- memory ----

@@ -20,7 +20,7 @@ bool HeadlessConsole::open() {
 bool HeadlessConsole::read_key(ConsoleKey& key) {
     before_read_(++reads_);
     if (keys_.empty()) return false;
-    key = keys_.front();
+    key = keys_.front().key;
     keys_.pop_front();
     return true;
 }
@@ -28,12 +28,19 @@ bool HeadlessConsole::read_key(ConsoleKey& key) {
 Text HeadlessConsole::read_line() {
     before_read_(++reads_);
     while (lines_.empty()) wait_();
-    Text line = std::move(lines_.front());
+    Text line = std::move(lines_.front().text);
     lines_.pop_front();
     // Typed text shows where it was typed; Return takes the cursor to the next row.
     grid_.print(line);
     grid_.print("\n");
     return line;
+}
+
+std::vector<int> HeadlessConsole::unread() const {
+    std::vector<int> lines;
+    for (const QueuedKey& key : keys_) lines.push_back(key.script_line);
+    for (const QueuedLine& line : lines_) lines.push_back(line.script_line);
+    return lines;
 }
 
 }  // namespace tinydesk

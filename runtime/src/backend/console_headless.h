@@ -6,6 +6,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "backend/console_device.h"
 
@@ -29,22 +30,29 @@ public:
     bool read_key(ConsoleKey& key) override;
     Text read_line() override;
 
-    // From the script.
-    void queue_key(ConsoleKey key) { keys_.push_back(key); }
-    void queue_line(Text line) { lines_.push_back(std::move(line)); }
+    // From the script, with the script line that gave them.
+    void queue_key(ConsoleKey key, int script_line) { keys_.push_back({key, script_line}); }
+    void queue_line(Text line, int script_line) { lines_.push_back({std::move(line), script_line}); }
     // Whether it was ever opened: then its cells are the end's capture.
     bool used() const { return used_; }
-    // Key events and lines the script gave that were never read.
-    std::size_t keys_unread() const { return keys_.size(); }
-    std::size_t lines_unread() const { return lines_.size(); }
+    // The script lines of the key events and lines that were never read.
+    std::vector<int> unread() const;
 
 private:
     std::function<bool()> may_open_;
     std::function<void(std::int64_t)> before_read_;
     std::function<void()> wait_;
     ConsoleGrid grid_;
-    std::deque<ConsoleKey> keys_;
-    std::deque<Text> lines_;
+    struct QueuedKey {
+        ConsoleKey key;
+        int script_line;
+    };
+    struct QueuedLine {
+        Text text;
+        int script_line;
+    };
+    std::deque<QueuedKey> keys_;
+    std::deque<QueuedLine> lines_;
     std::int64_t reads_ = 0;
     bool open_ = false;
     bool used_ = false;

@@ -23,6 +23,7 @@
 
 #include "backend/console_device.h"
 #include "ending.h"
+#include "signals.h"
 #include "tinydesk/program.h"
 
 namespace tinydesk {
@@ -51,11 +52,21 @@ void give_terminal_back_now() {
 }
 
 extern "C" void on_fatal_signal(int signal_number) {
-    give_terminal_back_now();
-    // Then whatever was to happen before: the default action ends the process.
-    for (std::size_t i = 0; i < std::size(watched_signals); ++i) {
-        if (watched_signals[i] == signal_number) sigaction(signal_number, &previous_actions[i], nullptr);
+    std::size_t i = 0;
+    while (i + 1 < std::size(watched_signals) && watched_signals[i] != signal_number) ++i;
+    const struct sigaction& before = previous_actions[i];
+    const bool runtime_takes_it = (before.sa_flags & SA_SIGINFO) == 0 && before.sa_handler != SIG_DFL &&
+                                  before.sa_handler != SIG_IGN;
+    // Ctrl+C and SIGTERM end the program through its end routine, which gives
+    // the terminal back with the rest; a second one ends it at once, so the
+    // terminal goes back here first. Any other signal ends it here.
+    if (!runtime_takes_it || ending_signal_pending()) give_terminal_back_now();
+    if (runtime_takes_it) {
+        before.sa_handler(signal_number);
+        return;
     }
+    // Whatever was to happen before: the default action ends the process.
+    sigaction(signal_number, &before, nullptr);
     raise(signal_number);
 }
 
@@ -268,7 +279,11 @@ public:
             refresh();
             wint_t c = 0;
             const int result = get_wch(&c);
-            if (result == ERR) continue;
+            // A signal breaks the wait: Ctrl+C ends the program here.
+            if (result == ERR) {
+                end_if_signalled();
+                continue;
+            }
             if (result == KEY_CODE_YES && c == KEY_RESIZE) {
                 wait_for_room();
                 typing_waits(true);
@@ -337,7 +352,9 @@ private:
                 mvwaddnstr(stdscr, 0, 0, message, COLS);
                 refresh();
                 wint_t c = 0;
-                if (get_wch(&c) == OK && c == 27) end_program("end");
+                const int result = get_wch(&c);
+                if (result == OK && c == 27) end_program("end");
+                if (result == ERR) end_if_signalled();
             }
             typing_waits(false);
         }

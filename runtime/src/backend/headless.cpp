@@ -282,10 +282,10 @@ public:
     void ending(const PixelBuffer* last_picture) override {
         if (capturing() && last_picture != nullptr && !last_picture->empty()) capture(*last_picture, "final.png");
         if (capturing() && console_.used()) capture_console();
-        // What the script typed that the program never read is said, not lost.
-        if (console_.keys_unread() > 0 || console_.lines_unread() > 0)
-            journal("console_unread", {{"keys", static_cast<std::int64_t>(console_.keys_unread())},
-                                       {"lines", static_cast<std::int64_t>(console_.lines_unread())}});
+        for (const int line : console_.unread()) {
+            for (const ScriptAction& action : settings_.script.actions)
+                if (action.line == line) unused(action, "the program never read it");
+        }
         report_unused_actions();
     }
 
@@ -404,9 +404,9 @@ private:
                 if (!gadget_script_state(first, second)) unused(action, "no gadget of that number");
                 break;
             case ActionKind::console_key:
-                console_.queue_key({first, action.has_second ? second : 0});
+                console_.queue_key({first, action.has_second ? second : 0}, action.line);
                 break;
-            case ActionKind::console_line: console_.queue_line(action.text); break;
+            case ActionKind::console_line: console_.queue_line(action.text, action.line); break;
         }
     }
 
