@@ -7,6 +7,19 @@
 # modules (add_module) that it loads at run time: they are built with it and
 # before its test. When tests/NAME_test.cpp exists it becomes the program's test.
 set(TINYDESK_PROGRAMS "" CACHE INTERNAL "every program declared")
+set(TINYDESK_PROGRAM_LINES "" CACHE INTERNAL "every program declared, as family and name")
+
+# name_test_program(TARGET SOURCE)
+#
+# The shared runtime asks every executable for its program description: a
+# test whose source gives none is linked with the tests' own.
+function(name_test_program target source)
+  file(READ ${source} text)
+  string(FIND "${text}" "program_description{" own_description)
+  if(own_description EQUAL -1)
+    target_link_libraries(${target} PRIVATE tinydesk_test_description)
+  endif()
+endfunction()
 
 # add_module(NAME SOURCES file.cpp ...)
 #
@@ -54,16 +67,12 @@ function(add_program name)
     add_dependencies(${name} ${module})
   endforeach()
   set(TINYDESK_PROGRAMS ${TINYDESK_PROGRAMS} ${name} CACHE INTERNAL "every program declared")
+  set(TINYDESK_PROGRAM_LINES ${TINYDESK_PROGRAM_LINES} "${family} ${name}" CACHE INTERNAL "every program declared, as family and name")
   set(test_source ${CMAKE_SOURCE_DIR}/tests/${name}_test.cpp)
-  if(EXISTS ${test_source})
+  if(BUILD_TESTING AND EXISTS ${test_source})
     add_executable(${name}_test ${test_source})
     target_link_libraries(${name}_test PRIVATE tinydesk_test_support tinydesk GTest::gtest_main)
-    # A test that replays the program's own rules names itself as that program.
-    file(READ ${test_source} test_text)
-    string(FIND "${test_text}" "program_description{" own_description)
-    if(own_description EQUAL -1)
-      target_link_libraries(${name}_test PRIVATE tinydesk_test_description)
-    endif()
+    name_test_program(${name}_test ${test_source})
     # Tests may read the shared test data beside the repository (a clone's ../shared).
     target_compile_definitions(${name}_test PRIVATE TINYDESK_PROGRAM="$<TARGET_FILE:${name}>"
                                                     TINYDESK_SHARED_DIR="${PROJECT_SOURCE_DIR}/../shared")

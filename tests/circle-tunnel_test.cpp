@@ -43,25 +43,46 @@ Picture expected_frame(std::int32_t t) {
     return picture;
 }
 
-void expect_circle(const Circle& c, int x, int y, int radius, int blue) {
-    EXPECT_EQ(c.x, x);
-    EXPECT_EQ(c.y, y);
-    EXPECT_EQ(c.radius, radius);
-    if (blue >= 0) {
-        EXPECT_EQ(c.colour, blue * 65536);
-    }
-}
 }  // namespace
 
-TEST(CircleTunnel, TheWorkedCircles) {
-    const std::vector<Circle> at_0 = tunnel(0);
-    expect_circle(at_0[0], 514, 384, 2560, 243);
-    expect_circle(at_0[1], 516, 384, 1280, 230);
-    expect_circle(at_0[9], 532, 384, 256, 128);
-    expect_circle(at_0[19], 552, 384, 128, 0);
-    const std::vector<Circle> at_1000 = tunnel(1000);
-    expect_circle(at_1000[0], 513, 388, 1835, -1);
-    expect_circle(at_1000[19], 540, 462, 92, 0);
+TEST(CircleTunnel, TheWorkedCirclesShowInTheFirstFrame) {
+    struct Pixel {
+        int x, y;
+        Colour colour;  // -1: anything but black
+    };
+    struct Case {
+        const char* clock;
+        std::vector<Pixel> pixels;
+    };
+    const Case cases[] = {
+        // t = 0: circle 20 at (552, 384), radius 128, black; circle 10 at
+        // (532, 384), radius 256, blue 128, whose left edge shows at x = 276
+        // next to circle 9's blue 141.
+        {"0",
+         {{552, 384, 0}, {424, 384, 0}, {680, 384, 0}, {552, 256, 0}, {552, 512, 0},
+          {423, 384, -1}, {681, 384, -1}, {552, 255, -1}, {552, 513, -1},
+          {276, 384, 128 * 65536}, {275, 384, 141 * 65536}}},
+        // t = 1000: circle 20 at (540, 462), radius 92.
+        {"1000",
+         {{540, 462, 0}, {448, 462, 0}, {632, 462, 0}, {540, 370, 0}, {540, 554, 0},
+          {447, 462, -1}, {633, 462, -1}, {540, 369, -1}, {540, 555, -1}}},
+    };
+    for (const Case& c : cases) {
+        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                          .set("TINYDESK_CLOCK", c.clock)
+                                                          .set("TINYDESK_FLIPS", "1")
+                                                          .set("TINYDESK_CAPTURE_FLIPS", "1"));
+        ASSERT_EQ(run.exit_code, 0) << run.describe();
+        const Picture frame = read_png(run.flip_capture(1));
+        ASSERT_TRUE(frame.valid()) << run.describe();
+        for (const Pixel& p : c.pixels) {
+            if (p.colour < 0) {
+                EXPECT_NE(frame.at(p.x, p.y), 0) << "t = " << c.clock << " at " << p.x << "," << p.y;
+            } else {
+                EXPECT_EQ(frame.at(p.x, p.y), p.colour) << "t = " << c.clock << " at " << p.x << "," << p.y;
+            }
+        }
+    }
 }
 
 TEST(CircleTunnel, TheFirstFrameFollowsTheTickCount) {

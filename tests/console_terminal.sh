@@ -106,14 +106,15 @@ tm new-session -d -s keep "sleep 600"
 [ -x "$bin/skyline-bomber" ] || fail "no $bin/skyline-bomber"
 [ -x "$bin/console-breakout" ] || fail "no $bin/console-breakout"
 
-# skyline-bomber: the skyline's blocks and the aircraft, a bomb on a key, Ctrl+C.
+# skyline-bomber: the skyline's blocks and the aircraft, a bomb on a key, Ctrl+C (which
+# ends it through its end routine, as any program).
 start bomber 80 25 skyline-bomber
 waits_for bomber "▓▓▓"
 waits_for bomber "╚═╬"
 tm send-keys -t bomber a
 waits_for bomber "*"
 tm send-keys -t bomber C-c
-ended bomber 130
+ended bomber 0
 
 # console-breakout: the bricks, the paddle and the ball; the arrows; Escape.
 start breakout 80 25 console-breakout
@@ -140,7 +141,7 @@ shows small "EXIT=" && fail "the small terminal ended the game"
 tm resize-window -t small -x 80 -y 25
 waits_for small "▓▓▓"
 tm send-keys -t small C-c
-ended small 130
+ended small 0
 start narrow 60 20 console-breakout
 waits_for narrow "Needs 80 x 25"
 tm send-keys -t narrow Escape

@@ -306,7 +306,7 @@ fi
 # A long render into a window with no event call, delay or end of drawing on
 # the way (the probe spends three seconds on its 200 rows): its rows show as
 # they are drawn, not only at the end.
-if built long-render-probe; then
+if [ -x "$bin/long-render-probe" ]; then  # a test probe, not a program
   start long-render-probe
   sleep 1.2
   shot_of "$id" "$work/render.png"
@@ -369,30 +369,6 @@ if built peasant-multiply; then
   close_and_expect_exit "$id" peasant-multiply 12
 fi
 
-# Ending from outside: SIGTERM and Ctrl+C (SIGINT) end a program through its
-# end routine (exit code 0) whatever it has open: midi-fractal-show with a
-# sound device open (SDL's disk driver, which needs no sound card) and its
-# full screen; notched-fractal-curve waiting for its window's events.
-signal_and_expect_exit() {
-  local signal=$1 name=$2
-  kill "-$signal" "$pid"
-  poll 5 ended || fail "$name did not end on SIG$signal"
-  expect_exit "$name" 1
-}
-if built midi-fractal-show; then
-  for signal in TERM INT; do
-    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" start midi-fractal-show
-    sleep 1
-    [ -s "$work/audio.raw" ] || fail "midi-fractal-show opened no sound device"
-    signal_and_expect_exit "$signal" midi-fractal-show
-    rm -f "$work/audio.raw"
-  done
-fi
-if built notched-fractal-curve; then
-  start notched-fractal-curve
-  signal_and_expect_exit INT notched-fractal-curve
-fi
-
 # engine-particle-spin: our 3D engine's particles moving on a full screen;
 # Escape ends it. It writes its texture "GJ" where it runs.
 if built engine-particle-spin && [ -e "$bin/engine3d.so" ]; then
@@ -426,6 +402,50 @@ if built sphere-raytracer; then
   }
   poll 30 traced || fail "sphere-raytracer shows no traced picture (sky $(pixel "$work/traced.png" 350 0), sphere $(pixel "$work/traced.png" 350 350))"
   close_and_expect_exit "$id" sphere-raytracer
+fi
+
+# Ending from outside: SIGTERM and Ctrl+C (SIGINT) end a program through its
+# end routine (exit code 0) whatever it has open: midi-fractal-show with a
+# sound device open (SDL's disk driver, which needs no sound card) and its
+# full screen; notched-fractal-curve waiting for its window's events.
+signal_and_expect_exit() {
+  local signal=$1 name=$2
+  kill "-$signal" "$pid"
+  poll 5 ended || fail "$name did not end on SIG$signal"
+  expect_exit "$name" 1
+}
+if built midi-fractal-show; then
+  for signal in TERM INT; do
+    SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE="$work/audio.raw" start midi-fractal-show
+    sleep 1
+    [ -s "$work/audio.raw" ] || fail "midi-fractal-show opened no sound device"
+    signal_and_expect_exit "$signal" midi-fractal-show
+    rm -f "$work/audio.raw"
+  done
+fi
+if built notched-fractal-curve; then
+  start notched-fractal-curve
+  signal_and_expect_exit INT notched-fractal-curve
+fi
+
+# Without a display (DISPLAY naming an X server that is not there, or none) or
+# a sound device: one line per missing device in the runtime's words, no line
+# of a library's own, and the end as without a display (exit code 0), even
+# where a dialog comes first (interlace-flicker's colour dialog).
+without_devices() {
+  local name=$1 lines=$2 code=0
+  shift 2
+  timeout 10 env "$@" "$bin/$name" >/dev/null 2>"$work/said.txt" || code=$?
+  [ "$code" -eq 0 ] || fail "$name ended with exit code $code without its devices"
+  if [ "$(wc -l <"$work/said.txt")" -ne "$lines" ] || grep -qv '^tinydesk: ' "$work/said.txt"; then
+    fail "$name said, without its devices: $(cat "$work/said.txt")"
+  fi
+}
+absent=60
+while [ -e "/tmp/.X11-unix/X$absent" ] || [ -e "/tmp/.X$absent-lock" ]; do absent=$((absent + 1)); done
+if built interlace-flicker; then without_devices interlace-flicker 1 DISPLAY=":$absent"; fi
+if built midi-fractal-show; then
+  without_devices midi-fractal-show 2 -u DISPLAY SDL_AUDIODRIVER=alsa AUDIODEV=hw:77
 fi
 
 if [ -n "${TINYDESK_SMOKE_KEEP:-}" ]; then keep_shots "$TINYDESK_SMOKE_KEEP"; fi

@@ -98,18 +98,28 @@ void expect_frame(const RunResult& run, int move) {
 
 }  // namespace
 
-TEST(HanoiSolver, TheWorkedPositionsComeFromTheSolution) {
-    const std::vector<Position>& after = solution();
-    ASSERT_EQ(after.size(), static_cast<std::size_t>(moves + 1));
-    // Move 1: disc 12 to peg 1; move 3: disc 12 onto disc 11 on peg 2.
-    EXPECT_EQ(after[1][0], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
-    EXPECT_EQ(after[1][1], (std::vector<int>{12}));
-    EXPECT_EQ(after[2][2], (std::vector<int>{11}));
-    EXPECT_EQ(after[3][2], (std::vector<int>{11, 12}));
-    EXPECT_TRUE(after[3][1].empty());
-    EXPECT_EQ(after[4][1], (std::vector<int>{10}));
-    EXPECT_EQ(after[moves][2], (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
-    EXPECT_TRUE(after[moves - 1][1] == std::vector<int>{12});
+TEST(HanoiSolver, TheFramesShowTheWorkedPositions) {
+    const RunResult run =
+        expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_CAPTURE_FLIPS", "1-4,4094-4096"), {"", moves, "end"});
+    auto shown = [&](int move) { return shown_position(read_png(run.flip_capture(move))); };
+    using Discs = std::vector<int>;
+    // Move 1: disc 12 to peg 1, disc 11 on top of peg 0 at level 10.
+    const Position first = shown(1);
+    EXPECT_EQ(first[0], (Discs{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11}));
+    EXPECT_EQ(first[1], (Discs{12}));
+    EXPECT_TRUE(first[2].empty());
+    // Move 2: disc 11 to peg 2; move 3: disc 12 onto it; move 4: disc 10 to peg 1.
+    EXPECT_EQ(shown(2)[2], (Discs{11}));
+    const Position third = shown(3);
+    EXPECT_EQ(third[2], (Discs{11, 12}));
+    EXPECT_TRUE(third[1].empty());
+    EXPECT_EQ(shown(4)[1], (Discs{10}));
+    // Before the last move disc 12 waits alone on peg 1; then the tower stands on peg 2.
+    EXPECT_EQ(shown(4094)[1], (Discs{12}));
+    const Position last = shown(moves);
+    EXPECT_EQ(last[2], (Discs{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12}));
+    EXPECT_TRUE(last[0].empty());
+    EXPECT_TRUE(last[1].empty());
 }
 
 TEST(HanoiSolver, EveryFrameShowsThePositionAfterItsMoveAndItEndsAfter4095) {

@@ -1,4 +1,4 @@
-// line-swirl: the figure's worked values in single precision, every pixel of
+// line-swirl: the last worked line on top of the first frame, every pixel of
 // the first two frames against the lines recomputed here, the close request
 // after a whole frame, and the window and screen it cannot do without.
 #include <gtest/gtest.h>
@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "checks.h"
@@ -49,8 +50,6 @@ std::vector<Line> frame_lines(int frame) {
     }
     return lines;
 }
-
-const Line& line_for(const std::vector<Line>& lines, int i) { return lines[static_cast<std::size_t>((i - 1) / 2)]; }
 
 // What a frame's lines leave on the 600 x 600 black buffer. A line's pixel at
 // each step along its longer axis is the nearest to the exact line; where two
@@ -117,50 +116,20 @@ void expect_frame(const Picture& actual, const std::vector<Line>& lines, int fra
 
 }  // namespace
 
-TEST(LineSwirl, TheWorkedLinesComeOutInSinglePrecision) {
-    const std::vector<Line> lines = frame_lines(1);
-    const Line& first = line_for(lines, 1);
-    EXPECT_EQ(first.x1, 300);
-    EXPECT_EQ(first.y1, 300);
-    EXPECT_EQ(first.x2, 1141);
-    EXPECT_EQ(first.y2, 840);
-    EXPECT_EQ(first.grey, 128);
-    const Line& second = line_for(lines, 3);
-    EXPECT_EQ(second.x1, 300);
-    EXPECT_EQ(second.y1, 300);
-    EXPECT_EQ(second.x2, 441);
-    EXPECT_EQ(second.y2, -690);
-    EXPECT_EQ(line_for(lines, 7).grey, 127);
-    // Double precision would give (391, 301).
-    EXPECT_EQ(line_for(lines, 9999).x1, 387);
-    EXPECT_EQ(line_for(lines, 9999).y1, 302);
-    const Line& last = line_for(lines, 89999);
-    EXPECT_EQ(last.x1, 5);
-    EXPECT_EQ(last.y1, 43);
-    EXPECT_EQ(last.x2, -970);
-    EXPECT_EQ(last.y2, 266);
-    EXPECT_EQ(last.grey, 120);
-    int min_x = 1 << 30, max_x = -(1 << 30), min_y = 1 << 30, max_y = -(1 << 30);
-    for (const Line& line : lines) {
-        min_x = std::min(min_x, line.x1);
-        max_x = std::max(max_x, line.x1);
-        min_y = std::min(min_y, line.y1);
-        max_y = std::max(max_y, line.y1);
-    }
-    EXPECT_EQ(min_x, -171);
-    EXPECT_EQ(max_x, 910);
-    EXPECT_EQ(min_y, -311);
-    EXPECT_EQ(max_y, 766);
-    // The figure does not depend on the frame; the grey levels stay in 113..143.
-    const std::vector<Line> later = frame_lines(2);
-    for (std::size_t n = 0; n < lines.size(); ++n) {
-        ASSERT_EQ(later[n].x1, lines[n].x1);
-        ASSERT_EQ(later[n].y2, lines[n].y2);
-        for (int level : {lines[n].grey, later[n].grey}) {
-            ASSERT_GE(level, 113);
-            ASSERT_LE(level, 143);
-        }
-    }
+TEST(LineSwirl, TheLastWorkedLineShowsOnTopOfTheFirstFrame) {
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings().set("TINYDESK_FLIPS", "1").set("TINYDESK_CAPTURE_FLIPS", "1"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    const Picture first = read_png(run.flip_capture(1));
+    ASSERT_TRUE(first.valid()) << run.describe();
+    // The last line, i = 89,999, runs from (5, 43) towards (-970, 266) in grey
+    // 120 and nothing covers it: from its start to the left edge, 975 steps
+    // across for 223 down, its pixels are (5, 43), (4, 43), (3, 43), then (2, 44) to (0, 44). (The earlier
+    // worked lines, i = 1, 7 and 9,999, are all covered by later ones.)
+    for (const auto& [x, y] : std::vector<std::pair<int, int>>{{5, 43}, {4, 43}, {3, 43}, {2, 44}, {1, 44}, {0, 44}})
+        EXPECT_EQ(first.at(x, y), grey(120)) << x << "," << y;
+    EXPECT_NE(first.at(5, 44), grey(120));
+    EXPECT_NE(first.at(0, 43), grey(120));
+    EXPECT_NE(first.at(3, 44), grey(120));
 }
 
 TEST(LineSwirl, EveryPixelOfTheFirstTwoFramesIsItsLastLine) {

@@ -237,13 +237,27 @@ RunResult run_two_flips(const DataHome& data) {
 }
 }  // namespace
 
-TEST(MidiFractalShow, TheColoursGiveTheWorkedValues) {
-    EXPECT_EQ(shown(inside_colour(255, 255)), 0x576000);   // red 0, green 96, blue 87
-    EXPECT_EQ(shown(inside_colour(500, 400)), 0x0E6164);   // red 100, green 97, blue 14
-    EXPECT_EQ(shown(inside_colour(639, 479)), 0x9D63A0);   // red 160, green 99, blue 157
-    EXPECT_EQ(shown(tinydesk::round_to_int(255 * 40.0 * 4.0)), 0x009F60);  // the lines at t = 40
-    EXPECT_EQ(shown(-1), 0xFFFFFF);
-    EXPECT_EQ(shown(-65536), 0xFFFFFF);
+TEST(MidiFractalShow, TheFrameWithAZeroShowsTheWorkedInsideColourDownColumn255) {
+    // A is 0 first in the 377th frame (t = 18.849998474121094): column 255
+    // divides 0 by 0, never escapes and shows the inside colour from top to
+    // bottom; at (255, 255) that is red 0, green 96, blue 87. (The worked
+    // colours at (500, 400) and (639, 479) and the lines' colour at t = 40
+    // belong to no frame of the show: no picture shows them.)
+    DataHome data(false);
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                      .set("XDG_DATA_HOME", data.path())
+                                                      .set("TINYDESK_FLIPS", "377")
+                                                      .set("TINYDESK_CAPTURE_FLIPS", "376,377"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    const Picture frame = read_png(run.flip_capture(377));
+    ASSERT_TRUE(frame.valid()) << run.describe();
+    EXPECT_EQ(frame.at(255, 255), 0x576000);
+    for (int y = 0; y < height; ++y) ASSERT_EQ(frame.at(255, y), shown(inside_colour(255, y))) << "row " << y;
+    // The frame before has A = 4: its column 255 is noise in places.
+    const Picture before = read_png(run.flip_capture(376));
+    int inside = 0;
+    for (int y = 0; y < height; ++y) inside += before.at(255, y) == shown(inside_colour(255, y));
+    EXPECT_LT(inside, height);
 }
 
 TEST(MidiFractalShow, TheFirstFramesArePixelForPixelTheFractalOverItsNoise) {

@@ -1,8 +1,10 @@
-// notched-fractal-curve: the curve's points worked out here from its recursion
+// notched-fractal-curve: the worked points and extents on the window's picture,
+// the curve's points worked out here from its recursion
 // against the window's last picture, the wait for the close request, and the
 // window that cannot be opened.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -79,29 +81,31 @@ void expect_the_curve(const Picture& picture) {
 }
 }  // namespace
 
-TEST(NotchedFractalCurve, TheRecursionGivesTheWorkedPoints) {
-    const std::vector<Point>& points = curve_points();
-    ASSERT_EQ(points.size(), 167377u);
-    EXPECT_EQ(std::set<Point>(points.begin(), points.end()).size(), 30522u);
-    EXPECT_EQ(points[0], Point(10, 250));
-    EXPECT_EQ(points[1], Point(11, 250));
-    EXPECT_EQ(points[2], Point(11, 251));
-    EXPECT_EQ(points.back(), Point(758, 250));
-    int left = 800, right = -1, top = 500, bottom = -1;
-    for (auto [x, y] : points) {
-        left = std::min(left, x), right = std::max(right, x);
-        top = std::min(top, y), bottom = std::max(bottom, y);
-    }
+TEST(NotchedFractalCurve, TheWindowShowsTheWorkedPoints) {
+    // 30,522 distinct blue pixels (of the 167,377 points plotted), from x 10 to
+    // 758 and y 62 to 438; the first points (10, 250), (11, 250), (11, 251),
+    // the last (758, 250), two pixels short of 760.
+    RunResult run = run_program(TINYDESK_PROGRAM, Settings().with_script("at ms 10 close\n"));
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    const Picture picture = read_png(run.final_capture());
+    ASSERT_TRUE(picture.valid()) << run.describe();
+    int count = 0, left = 800, right = -1, top = 500, bottom = -1;
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x) {
+            if (picture.at(x, y) != blue) continue;
+            ++count;
+            left = std::min(left, x), right = std::max(right, x);
+            top = std::min(top, y), bottom = std::max(bottom, y);
+        }
+    EXPECT_EQ(count, 30522);
     EXPECT_EQ(left, 10);
     EXPECT_EQ(right, 758);
     EXPECT_EQ(top, 62);
     EXPECT_EQ(bottom, 438);
-    // A stretch of exactly 1.0 is a point; one a little longer is five.
-    std::vector<Point> one, longer;
-    curve(5.0f, 5.0f, 1.0f, 1.5707963705062866f, one);
-    curve(5.0f, 5.0f, 1.0000001f, 1.5707963705062866f, longer);
-    EXPECT_EQ(one.size(), 1u);
-    EXPECT_EQ(longer.size(), 5u);
+    for (const Point& p : {Point(10, 250), Point(11, 250), Point(11, 251), Point(758, 250)})
+        EXPECT_EQ(picture.at(p.first, p.second), blue) << p.first << "," << p.second;
+    for (const Point& p : {Point(759, 250), Point(760, 250), Point(9, 250)})
+        EXPECT_NE(picture.at(p.first, p.second), blue) << p.first << "," << p.second;
 }
 
 TEST(NotchedFractalCurve, TheCurveStaysUntilTheCloseRequest) {

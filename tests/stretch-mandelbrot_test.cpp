@@ -55,29 +55,23 @@ int blue(Colour c) { return c >> 16 & 0xFF; }
 
 }  // namespace
 
-TEST(StretchMandelbrot, TheAngleAndTheInsideColourFollowTheirRules) {
-    EXPECT_EQ(angle(frames), 9.950019836425781f);
-    EXPECT_FALSE(angle(frames) > 10.0f);
-    EXPECT_EQ(angle(frames + 1), 10.000020027160645f);
-    EXPECT_TRUE(angle(frames + 1) > 10.0f);
-    // The inside colour borrows from the higher components for negative k.
-    const std::map<int, std::array<int, 3>> colours = {{200, {200, 200, 255}},
-                                                       {0, {0, 0, 255}},
-                                                       {-1, {255, 254, 254}},
-                                                       {-100, {156, 155, 254}},
-                                                       {-200, {56, 55, 254}}};
-    for (const auto& [k, rgb] : colours) {
-        const Colour c = k + k * 256 + 255 * 65536;
-        EXPECT_EQ(red(c), rgb[0]) << k;
-        EXPECT_EQ(green(c), rgb[1]) << k;
-        EXPECT_EQ(blue(c), rgb[2]) << k;
-        EXPECT_EQ(c >> 24, 0) << k;
+TEST(StretchMandelbrot, TheWorkedInsideColoursShowAtTheCentre) {
+    // c = 0 at the centre is inside. Frame 1 (a = 0): k = 200, red 200, green
+    // 200, blue 255 (column 320, 0 / 0, is inside). Frame 64 (a = 3.15): k =
+    // -200, red 56, green 55, blue 254. Frame 200, the last, has a =
+    // 9.950019836425781: k = -173, red 83, green 82, blue 254; then a is
+    // 10.000020027160645 and the program ends before a 201st frame.
+    struct Worked {
+        int frame, x, y;
+        Colour colour;
+    } worked[] = {{1, 320, 0, 0xFFC8C8}, {1, 320, 479, 0xFFC8C8}, {64, 320, 240, 0xFE3738}, {200, 320, 240, 0xFE5253}};
+    const RunResult run = expect_scripted_end(TINYDESK_PROGRAM, Settings().set("TINYDESK_CAPTURE_FLIPS", "1,64,200,201"),
+                                              {"", frames, "end"});
+    for (const Worked& w : worked) {
+        const Picture picture = read_png(run.flip_capture(w.frame));
+        ASSERT_TRUE(picture.valid()) << run.describe();
+        EXPECT_EQ(picture.at(w.x, w.y), w.colour) << "frame " << w.frame << " at " << w.x << "," << w.y;
     }
-    // |z|^2 of exactly 4 does not escape; c = -2 stays at 2 for ever.
-    EXPECT_TRUE(stays_in_mandelbrot(-2.0f, 0.0f));
-    EXPECT_FALSE(stays_in_mandelbrot(-2.0f, 0.0001f));
-    EXPECT_TRUE(stays_in_mandelbrot(std::nanf(""), 0.0f));
-    EXPECT_FALSE(stays_in_mandelbrot(-INFINITY, 0.0f));
 }
 
 TEST(StretchMandelbrot, ItShows200FramesOfTheStretchedSetInNoise) {

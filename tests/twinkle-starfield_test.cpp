@@ -1,4 +1,5 @@
-// twinkle-starfield: the projection's worked values, and the first frames
+// twinkle-starfield: the projection's worked values on stars of the first
+// frame, and the first frames
 // pixel for pixel from the seed's replayed draws (2 x 2 stars, stars that
 // pass the viewer starting again at depth 2040); the close request and the
 // missing window or screen.
@@ -58,11 +59,50 @@ struct Field {
 
 }  // namespace
 
-TEST(TwinkleStarfield, TheProjectionHasTheWorkedValues) {
-    EXPECT_EQ(project(5100, 0, 2040), std::pair(660, 510));
-    EXPECT_EQ(project(5100, 0, 10).first, 31110);
-    EXPECT_EQ(project(-5100, 5100, 2040), std::pair(360, 360));
-    EXPECT_EQ(shown(16777216), 0x000100);
+TEST(TwinkleStarfield, StarsAtTheEdgesShowWhereTheWorkedProjectionPutsThem) {
+    // At depth 2040 a star with X = 5100 lies at x = 660 and one with
+    // X = -5100 at x = 360. Seeds are looked for that give such a star which
+    // starts below depth 20, so that the first frame shows it at 2040, on top.
+    struct Edge {
+        int X, x;
+    } edges[] = {{5100, 660}, {-5100, 360}};
+    for (const Edge& edge : edges) {
+        std::uint32_t seed = 0;
+        int star = -1;
+        Picture first;
+        for (std::uint32_t candidate = 1; candidate <= 5000 && star < 0; ++candidate) {
+            Field field(candidate);
+            std::vector<int> starters;
+            for (int i = 0; i <= N; ++i)
+                if (field.X[i] == edge.X && field.Z[i] < 20) starters.push_back(i);
+            if (starters.empty()) continue;
+            first = field.frame();
+            for (int i : starters) {
+                const int y = project(field.X[i], field.Y[i], far).second;
+                if (y >= 0 && y + 1 < S && field.owner[y * S + edge.x] == i && field.owner[(y + 1) * S + edge.x + 1] == i) {
+                    seed = candidate;
+                    star = i;
+                    break;
+                }
+            }
+        }
+        ASSERT_GE(star, 0) << "no seed up to 5000 puts a star with X = " << edge.X << " on top at depth 2040";
+        Field field(seed);
+        const int y = project(field.X[star], field.Y[star], far).second;
+        RunResult run = run_program(TINYDESK_PROGRAM, Settings()
+                                                          .set("TINYDESK_SEED", std::to_string(seed))
+                                                          .set("TINYDESK_FLIPS", "1")
+                                                          .set("TINYDESK_CAPTURE_FLIPS", "1"));
+        ASSERT_EQ(run.exit_code, 0) << run.describe();
+        const Picture frame = read_png(run.flip_capture(1));
+        ASSERT_TRUE(frame.valid()) << run.describe();
+        // Its 2 x 2 square in its own colour of the frame.
+        const Colour colour = first.at(edge.x, y);
+        for (int dy = 0; dy <= 1; ++dy)
+            for (int dx = 0; dx <= 1; ++dx)
+                EXPECT_EQ(frame.at(edge.x + dx, y + dy), colour)
+                    << "seed " << seed << ", star " << star << " with X = " << edge.X;
+    }
 }
 
 TEST(TwinkleStarfield, TheFirstFramesFollowTheSeedsStars) {

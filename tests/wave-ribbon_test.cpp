@@ -4,6 +4,7 @@
 // screen.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -80,13 +81,34 @@ RunResult run_on_desktop(const std::string& desktop, int flips) {
 }
 }  // namespace
 
-TEST(WaveRibbon, ThePaletteHasTheWorkedEntries) {
-    const std::vector<Colour> palette = make_palette();
-    EXPECT_EQ(palette[0], rgb(130, 125, 255));
-    EXPECT_EQ(palette[100], rgb(249, 173, 76));
-    EXPECT_EQ(palette[225], rgb(56, 187, 243));
-    EXPECT_EQ(palette[300], rgb(234, 30, 204));
-    EXPECT_EQ(palette[500], palette[0]);
+TEST(WaveRibbon, ThePalettesWorkedEntriesShowInTheRowsThatUseThem) {
+    // The worked entries are looked for in the rows of the first frames whose
+    // index names them. Entry 300 needs p and u both at their top, and 500 is
+    // never read: no frame shows them.
+    struct Entry {
+        int index;
+        Colour colour;
+    } entries[] = {{0, rgb(130, 125, 255)}, {100, rgb(249, 173, 76)}, {225, rgb(56, 187, 243)}};
+    constexpr int frames = 8;
+    const RunResult run = run_on_desktop("1024x768x32", frames);
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    Ribbon ribbon;
+    std::vector<bool> seen(std::size(entries), false);
+    for (int flip = 1; flip <= frames; ++flip) {
+        ribbon.frame();
+        const Picture shown = read_png(run.flip_capture(flip));
+        ASSERT_TRUE(shown.valid()) << run.describe();
+        for (int y = 1; y < H; ++y) {
+            for (std::size_t e = 0; e < std::size(entries); ++e) {
+                if (ribbon.rows[y].index != entries[e].index) continue;
+                seen[e] = true;
+                EXPECT_EQ(shown.at(std::clamp(ribbon.rows[y].x + 250, 0, W - 1), y), entries[e].colour)
+                    << "entry " << entries[e].index << ", flip " << flip << ", row " << y;
+            }
+        }
+    }
+    for (std::size_t e = 0; e < std::size(entries); ++e)
+        EXPECT_TRUE(seen[e]) << "no row of the first " << frames << " frames shows entry " << entries[e].index;
 }
 
 TEST(WaveRibbon, TheFirstTwoFramesFollowTheWorkedRows) {

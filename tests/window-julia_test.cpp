@@ -71,15 +71,28 @@ RunResult run_until(int ms, const std::string& script) {
 }
 }  // namespace
 
-TEST(WindowJulia, TheColourRuleGivesTheWorkedValues) {
-    EXPECT_EQ(shown(0), 0);
-    EXPECT_EQ(shown(1), 1);
-    EXPECT_EQ(shown(2), 16);
-    EXPECT_EQ(shown(4), 256);
-    EXPECT_EQ(shown(16), 0x010000);
-    EXPECT_EQ(shown(64), 0x000100);  // 0x1000000: bit 24 shows as green 1
-    EXPECT_EQ(shown(127), 0x817F00);
-    EXPECT_EQ(shown(128), 0x001000);
+TEST(WindowJulia, TheColourRuleGivesTheWorkedValuesInTheStartView) {
+    // Pixels of the start view that escape after n steps show n^4 as the
+    // window's drawing shows it (bits 24 and up into green).
+    struct Worked {
+        int n;
+        Colour colour;
+    } worked[] = {{0, 0},           {1, 1},        {2, 16},         {4, 256},       {16, 0x010000},
+                  {64, 0x000100},   {127, 0x817F00}, {128, 0x001000}};
+    RunResult run = run_until(1000, "at ms 10 key tap 1\n");
+    ASSERT_EQ(run.exit_code, 0) << run.describe();
+    const Picture picture = read_png(run.final_capture());
+    ASSERT_TRUE(picture.valid()) << run.describe();
+    const std::vector<int> n = counts(View{});
+    for (const Worked& w : worked) {
+        const auto at = std::find(n.begin(), n.end(), w.n);
+        if (at == n.end()) {
+            ADD_FAILURE() << "no pixel of the start view escapes after " << w.n << " steps";
+            continue;
+        }
+        const int i = static_cast<int>(at - n.begin());
+        EXPECT_EQ(picture.at(i % N, i / N), w.colour) << "n = " << w.n << " at " << i % N << "," << i / N;
+    }
 }
 
 TEST(WindowJulia, TheStartViewIsPlottedInTheWindowAndEscapeEndsIt) {

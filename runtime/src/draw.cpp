@@ -8,13 +8,10 @@
 #include "ending.h"
 #include "handles.h"
 #include "spans.h"
+#include "shared.h"
 #include "window_record.h"
 
 namespace tinydesk {
-
-PixelBuffer* screen_back_buffer();
-PixelBuffer* image_picture(int number);
-PixelBuffer* sprite_picture(int number);
 
 namespace {
 DrawingState state;

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "draw_state.h"
-#include "image_record.h"
+#include "shared.h"
 #include "tinydesk/draw.h"
 
 namespace tinydesk {

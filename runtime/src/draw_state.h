@@ -4,6 +4,7 @@
 #include <cstdint>
 
 #include "pixels.h"
+#include "shared.h"
 #include "tinydesk/types.h"
 
 namespace tinydesk {
@@ -31,9 +32,6 @@ void shape_span(int y, int x0, int x1, std::uint32_t pixel);
 
 // Shows what a drawing on a window has changed so far (the drawing may stay open).
 void draw_show_window_changes();
-
-// A shape wrote into the canvas itself: a drawing on a window then shows it.
-void canvas_written();
 
 // The colour of a line: -1 is the front colour in the single-state variant.
 Colour line_colour(Colour colour);

@@ -6,10 +6,10 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <map>
-
 #include "ending.h"
+#include "handles.h"
 #include "journal.h"
+#include "numbered_table.h"
 
 namespace tinydesk {
 
@@ -22,8 +22,15 @@ struct OpenFile {
     std::int64_t written = 0;
     bool failed = false;  // a write that did not go through
 };
-std::map<int, OpenFile> files;
-Handle next_handle = 0x700000;
+// Closing flushes what was written; the log tells each written file.
+void close_file(int number, OpenFile& file) {
+    const bool closed = std::fclose(file.stream) == 0;
+    if (file.writing) {
+        journal("file_write", {{"number", number}, {"path", file.path}, {"bytes", file.written},
+                               {"complete", closed && !file.failed}});
+    }
+}
+NumberedTable<OpenFile> files(close_file);
 
 // Opens with O_NONBLOCK so that a pipe without a writer cannot hold the
 // program up, then keeps only regular files.
@@ -42,33 +49,19 @@ std::FILE* open_regular(const Text& path, bool writing) {
     return stream;
 }
 
-void close_file(std::map<int, OpenFile>::iterator found) {
-    OpenFile& file = found->second;
-    const bool closed = std::fclose(file.stream) == 0;
-    if (file.writing) {
-        journal("file_write", {{"number", found->first}, {"path", file.path}, {"bytes", file.written},
-                               {"complete", closed && !file.failed}});
-    }
-    files.erase(found);
-}
-
-void forget(int number) {
-    const auto found = files.find(number);
-    if (found != files.end()) close_file(found);
-}
+void forget(int number) { files.free(number); }
 
 Handle open_file(int number, const Text& path, bool writing) {
     forget(number);
     std::FILE* stream = open_regular(path, writing);
     if (stream == nullptr) return 0;
-    const Handle handle = next_handle++;
-    files[number] = OpenFile{stream, handle, writing, path};
+    const Handle handle = new_handle();
+    files.create(number) = OpenFile{stream, handle, writing, path};
     return handle;
 }
 
 OpenFile* find(int number) {
-    const auto found = files.find(number);
-    return found == files.end() ? nullptr : &found->second;
+    return files.find(number);
 }
 }  // namespace
 
@@ -117,7 +110,7 @@ int file_write_block(int number, const Text& data, int length) {
 void file_close(int number) { forget(number); }
 
 void release_files() {
-    while (!files.empty()) close_file(files.begin());
+    files.free_all();
 }
 
 }  // namespace tinydesk

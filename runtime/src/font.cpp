@@ -8,6 +8,7 @@
 
 #include "ending.h"
 #include "handles.h"
+#include "numbered_table.h"
 #include "tinydesk/font.h"
 
 namespace tinydesk {
@@ -34,19 +35,7 @@ struct FontconfigSession {
 int floor_pixels(FT_Pos value) { return static_cast<int>(value >= 0 ? value / 64 : -((-value + 63) / 64)); }
 int ceil_pixels(FT_Pos value) { return -floor_pixels(-value); }
 
-// The bytes 0x80 to 0x9F; zero marks the five the code page leaves out.
-constexpr std::uint16_t windows_1252_high[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 }  // namespace
-
-std::uint32_t code_point_of_byte(unsigned char byte) {
-    if (byte >= 0x80 && byte <= 0x9F && windows_1252_high[byte - 0x80] != 0) return windows_1252_high[byte - 0x80];
-    return byte;
-}
 
 std::unique_ptr<Font> Font::open(const std::string& path, int index, int pixel_height, bool slanted) {
     FT_Library shared = library();
@@ -160,9 +149,9 @@ struct LoadedFont {
     Handle handle = 0;
     std::unique_ptr<Font> face;
 };
-std::map<int, LoadedFont> fonts;
+NumberedTable<LoadedFont> fonts;
 
-void free_font(int number) { fonts.erase(number); }
+void free_font(int number) { fonts.free(number); }
 }  // namespace
 
 Handle font_load(int number, const Text& face, int points, int flags) {
@@ -173,26 +162,22 @@ Handle font_load(int number, const Text& face, int points, int flags) {
     const FontFile file = find_font_file(face, bold, italic);
     std::unique_ptr<Font> opened = Font::open(file.path, file.index, font_pixels_for_points(points), italic && !file.italic);
     if (!opened) return 0;
-    LoadedFont& loaded = fonts[number];
+    LoadedFont& loaded = fonts.create(number);
     loaded.handle = new_handle();
     loaded.face = std::move(opened);
     return loaded.handle;
 }
 
 Handle font_get_handle(int number) {
-    auto found = fonts.find(number);
-    return found == fonts.end() ? 0 : found->second.handle;
+    const LoadedFont* loaded = fonts.find(number);
+    return loaded ? loaded->handle : 0;
 }
 
 Font* font_for_drawing(Handle font) {
-    if (font != 0) {
-        for (auto& [number, loaded] : fonts) {
-            if (loaded.handle == font) return loaded.face.get();
-        }
-    }
-    return system_font();
+    const LoadedFont* loaded = font != 0 ? fonts.find_if([&](const LoadedFont& each) { return each.handle == font; }) : nullptr;
+    return loaded ? loaded->face.get() : system_font();
 }
 
-void release_fonts() { fonts.clear(); }
+void release_fonts() { fonts.free_all(); }
 
 }  // namespace tinydesk

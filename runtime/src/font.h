@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "tinydesk/types.h"
+#include "windows_1252.h"
 
 namespace tinydesk {
 
@@ -51,10 +52,6 @@ private:
     int descender_ = 0;
     std::array<std::unique_ptr<Glyph>, 256> by_byte_{};
 };
-
-// The Unicode code point of a Windows-1252 byte. The five bytes the code page
-// leaves undefined stand for the control characters of the same number.
-std::uint32_t code_point_of_byte(unsigned char byte);
 
 // The file and face index fontconfig offers for a family and style, or an
 // empty path when it offers none.

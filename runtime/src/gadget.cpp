@@ -13,7 +13,7 @@
 #include "font.h"
 #include "gadget_input.h"
 #include "handles.h"
-#include "image_record.h"
+#include "shared.h"
 #include "window_record.h"
 
 namespace tinydesk {

@@ -4,12 +4,10 @@
 #include "draw_state.h"
 #include "ending.h"
 #include "handles.h"
-#include "image_record.h"
 #include "numbered_table.h"
+#include "shared.h"
 
 namespace tinydesk {
-
-void draw_forget(const PixelBuffer& picture);
 
 namespace {
 struct Image {

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "image_record.h"
+#include "shared.h"
 #include "tinydesk/image.h"
 
 namespace tinydesk {

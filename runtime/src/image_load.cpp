@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "image_decode.h"
-#include "image_record.h"
+#include "shared.h"
 #include "tinydesk/image.h"
 
 namespace tinydesk {

@@ -5,12 +5,10 @@
 #include <vector>
 
 #include "image_decode.h"
-#include "image_record.h"
+#include "shared.h"
 #include "tinydesk/image.h"
 
 namespace tinydesk {
-
-void draw_forget(const PixelBuffer& picture);
 
 namespace {
 

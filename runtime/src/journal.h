@@ -24,4 +24,13 @@ void journal_open(const std::string& path);
 void journal(const char* event, std::initializer_list<JournalField> fields = {});
 void journal_close();
 
+// A file the program wrote (never the run's own captures and log): where, how
+// many bytes, and whether all of them went through ("file_write", as the file
+// facility's own line). Facilities that write files call it once it is closed.
+void journal_file_written(const std::string& path, std::int64_t bytes, bool complete);
+
+// A sound began ("sound_started") or came to its end ("sound_finished") on a
+// device ("music", "wave-out"), with what it is (a file, a buffer's size).
+void journal_sound(const char* device, bool started, const std::string& what);
+
 }  // namespace tinydesk

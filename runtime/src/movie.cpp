@@ -1,45 +1,33 @@
 #include "tinydesk/movie.h"
 
-#include <SDL.h>
-#include <SDL_mixer.h>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 
 #include "backend/backend.h"
+#include "backend/music_device.h"
 #include "ending.h"
+#include "handles.h"
 #include "journal.h"
+#include "numbered_table.h"
 
 namespace tinydesk {
 
 namespace {
-constexpr const char* general_midi_font = "/usr/share/sounds/sf2/TimGM6mb.sf2";
-
 struct Movie {
     std::string path;
-    Mix_Music* music = nullptr;  // nullptr on the headless backend, which plays nothing
+    MusicPiece music = 0;
+    Handle handle = 0;
 };
-std::map<int, std::unique_ptr<Movie>> movies;
+NumberedTable<Movie> movies([](int, Movie& movie) { backend().music().free(movie.music); });
 bool initialised = false;
-bool headless = false;
 bool audio_open = false;
-bool told_silent = false;
-
-// Programs go on without sound; the user hears of it once.
-void say_silent(const char* why) {
-    if (told_silent) return;
-    told_silent = true;
-    std::fprintf(stderr, "tinydesk: no sound device (%s); movies play in silence\n", why);
-}
 
 // The one folder that every movie's file lies under; empty when there is
 // none. A relative folder would depend on where the program was started.
@@ -103,91 +91,43 @@ std::string local_path(const Text& path) {
     return inside_media_folder(folder, mapped);
 }
 
-bool readable_file(const std::string& path) {
-    struct stat info {};
-    return !path.empty() && stat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && access(path.c_str(), R_OK) == 0;
-}
-
-void free_movie(int number) {
-    auto found = movies.find(number);
-    if (found == movies.end()) return;
-    // Freeing the music that is playing stops it first.
-    if (found->second->music != nullptr) Mix_FreeMusic(found->second->music);
-    movies.erase(found);
-}
-
-bool open_audio() {
-    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        say_silent(SDL_GetError());
-        return false;
-    }
-    // MIDI needs FluidSynth and a General MIDI sound font; a user's own choice wins.
-    Mix_Init(MIX_INIT_MID);
-    const char* chosen_fonts = std::getenv("SDL_SOUNDFONTS");
-    if ((chosen_fonts == nullptr || *chosen_fonts == '\0') && readable_file(general_midi_font)) {
-        Mix_SetSoundFonts(general_midi_font);
-    }
-    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 2048) != 0) {
-        say_silent(Mix_GetError());
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        return false;
-    }
-    return true;
-}
 }  // namespace
 
 int movie_init() {
-    if (initialised) return headless || audio_open ? 1 : 0;
+    if (initialised) return audio_open ? 1 : 0;
     initialised = true;
-    headless = backend().headless();
-    if (headless) return 1;
-    audio_open = open_audio();
+    audio_open = backend().music().open();
     return audio_open ? 1 : 0;
 }
 
 Handle movie_load(int number, const Text& path) {
-    free_movie(number);
-    if (!initialised) return 0;
+    movies.free(number);
+    // Without a sound device there are no movies at all.
+    if (!initialised || !audio_open) return 0;
     auto movie = std::make_unique<Movie>();
     movie->path = local_path(path);
-    if (headless) {
-        const bool found = readable_file(movie->path);
-        journal("movie_load", {{"number", number}, {"path", movie->path}, {"found", found}});
-        if (!found) return 0;
-    } else {
-        if (!audio_open || movie->path.empty()) return 0;
-        movie->music = Mix_LoadMUS(movie->path.c_str());
-        if (movie->music == nullptr) return 0;
-    }
-    const Handle handle = reinterpret_cast<Handle>(movie.get());
-    movies[number] = std::move(movie);
-    return handle;
+    movie->music = movie->path.empty() ? 0 : backend().music().load(movie->path);
+    journal("movie_load", {{"number", number}, {"path", movie->path}, {"found", movie->music != 0}});
+    if (movie->music == 0) return 0;
+    movie->handle = new_handle();
+    return movies.put(number, std::move(movie)).handle;
 }
 
 void movie_play(int number, Handle window) {
     (void)window;
-    auto found = movies.find(number);
-    if (found == movies.end()) return;
-    if (headless) {
-        journal("movie_play", {{"number", number}});
-        return;
-    }
-    Mix_PlayMusic(found->second->music, 1);
+    const Movie* movie = movies.find(number);
+    if (movie == nullptr) return;
+    journal("movie_play", {{"number", number}});
+    backend().music().play(movie->music);
 }
 
 // The end routine's step: the music stops and the sound device closes.
 void release_movies() {
-    if (audio_open) Mix_HaltMusic();
-    while (!movies.empty()) free_movie(movies.begin()->first);
-    if (audio_open) {
-        Mix_CloseAudio();
-        Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
-    }
+    if (!initialised) return;
+    movies.free_all();
+    backend().music().close();
     audio_open = false;
     initialised = false;
-    told_silent = false;
 }
 
 }  // namespace tinydesk

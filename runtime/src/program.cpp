@@ -9,6 +9,7 @@
 #include "engine_screen.h"
 #include "journal.h"
 #include "signals.h"
+#include "shared.h"
 #include "timer.h"
 #include "window_record.h"
 
@@ -23,8 +24,6 @@ int exit_code = 0;  // 3 once an output has failed
 // first window's.
 const PixelBuffer* last_picture_on_view();
 }  // namespace
-
-const PixelBuffer* screen_picture_on_view();
 
 void ProgramStart() {
     if (started) return;

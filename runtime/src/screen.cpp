@@ -9,12 +9,11 @@
 #include "handles.h"
 #include "journal.h"
 #include "spans.h"
+#include "shared.h"
 #include "tinydesk/program.h"
 #include "window_record.h"
 
 namespace tinydesk {
-
-void draw_forget(const PixelBuffer& picture);
 
 namespace {
 struct Screen {

@@ -6,13 +6,10 @@
 
 #include "ending.h"
 #include "handles.h"
-#include "image_record.h"
 #include "numbered_table.h"
+#include "shared.h"
 
 namespace tinydesk {
-
-void draw_forget(const PixelBuffer& picture);
-PixelBuffer* screen_back_buffer();
 
 namespace {
 struct Sprite {

@@ -8,15 +8,12 @@
 #include "backend/backend.h"
 #include "ending.h"
 #include "handles.h"
-#include "image_record.h"
 #include "numbered_table.h"
+#include "shared.h"
 #include "textured_quad.h"
 #include "tinydesk/sprite.h"
 
 namespace tinydesk {
-
-int sprite_flags(int number);
-PixelBuffer* screen_back_buffer();
 
 namespace {
 struct Sprite3D {

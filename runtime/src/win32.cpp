@@ -4,10 +4,12 @@
 
 #include "backend/backend.h"
 #include "console_state.h"
+#include "backend/cursor_device.h"
+#include "backend/system_keys_device.h"
 #include "draw_state.h"
 #include "handles.h"
-#include "image_record.h"
 #include "input.h"
+#include "shared.h"
 #include "timer.h"
 #include "tinydesk/program.h"
 
@@ -48,9 +50,24 @@ void Sleep(DWORD ms) { runtime_delay(static_cast<int>(ms)); }
 
 SHORT GetAsyncKeyState(int virtual_key) {
     backend().pump();
-    int state = input_take_virtual_key_pressed(virtual_key) ? 1 : 0;
-    if (input_virtual_key_held(virtual_key)) state |= 0x8000;
+    // A key held at this query and not at the one before went down in between,
+    // in one of our windows or another program's.
+    static bool held_before[256] = {};
+    const bool in_range = virtual_key >= 0 && virtual_key < 256;
+    const bool held_elsewhere = in_range && backend().system_keys().held(virtual_key);
+    const bool newly_held = held_elsewhere && !held_before[in_range ? virtual_key : 0];
+    if (in_range) held_before[virtual_key] = held_elsewhere;
+    int state = input_take_virtual_key_pressed(virtual_key) || newly_held ? 1 : 0;
+    if (input_virtual_key_held(virtual_key) || held_elsewhere) state |= 0x8000;
     return static_cast<SHORT>(state);
+}
+
+BOOL GetCursorPos(POINT* point) {
+    int x = 0, y = 0;
+    if (point == nullptr || !backend().cursor().position(x, y)) return 0;
+    point->x = x;
+    point->y = y;
+    return 1;
 }
 
 int GetSystemMetrics(int index) {

@@ -1,7 +1,7 @@
 // GetObjectA for the runtime's images.
 #include <cstring>
 
-#include "image_record.h"
+#include "shared.h"
 #include "tinydesk/win32.h"
 
 namespace win32 {

@@ -10,13 +10,11 @@
 #include "handles.h"
 #include "input.h"
 #include "numbered_table.h"
+#include "shared.h"
 #include "timer.h"
 #include "window_record.h"
 
 namespace tinydesk {
-
-void draw_forget(const PixelBuffer& picture);
-void screen_window_closing(WindowRecord& window);
 
 namespace {
 std::vector<WindowRecord*> opening_order;

@@ -20,14 +20,27 @@ using HGDIOBJ = std::uintptr_t;
 using HANDLE = std::uintptr_t;
 using LPSTR = char*;
 
+struct POINT {
+    LONG x;
+    LONG y;
+};
+
 // Milliseconds since the system started.
 DWORD GetTickCount();
 DWORD timeGetTime();
 void Sleep(DWORD ms);
 
 // Bit 0: pressed since the previous query of that key; any non-zero answer
-// (0x8000 among it) while the key is held.
+// (0x8000 among it) while the key is held. Keys count in whatever window has
+// the keyboard, the program's or another's: on X11 the server's keymap is
+// read at each query, so a key pressed and let go between two queries in
+// another program's window goes unseen; under Wayland only the program's own
+// windows' keys count. Headless, the script's keys are the whole desktop's.
 SHORT GetAsyncKeyState(int virtual_key);
+
+// The cursor's position in screen coordinates. Answers 0 and leaves the point
+// as it was when it cannot be read (no X server).
+BOOL GetCursorPos(POINT* point);
 
 constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;

@@ -24,4 +24,6 @@ std::optional<std::string> take_queued_answer(const char* kind) {
 
 void clear_queued_answers() { queued.clear(); }
 
+std::vector<std::pair<std::string, std::string>> queued_answers_left() { return {queued.begin(), queued.end()}; }
+
 }  // namespace tinydesk

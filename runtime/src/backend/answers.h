@@ -5,6 +5,8 @@
 
 #include <optional>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace tinydesk {
 
@@ -17,5 +19,8 @@ void queue_answer(const std::string& kind, const std::string& text);
 std::optional<std::string> take_queued_answer(const char* kind);
 
 void clear_queued_answers();
+
+// The answers no requester took, oldest first: kind and text.
+std::vector<std::pair<std::string, std::string>> queued_answers_left();
 
 }  // namespace tinydesk

@@ -1,6 +1,37 @@
-// What a backend supplies: a clock, input, the desktop, and a place to show
-// windows and full screens. One backend is chosen at start (TINYDESK_BACKEND)
-// and every facility reaches it through backend().
+// The backend: everything a program meets outside itself. One backend is
+// chosen at start (TINYDESK_BACKEND: sdl, the default, or headless) and every
+// facility reaches it through backend(); facilities never touch SDL, X11 or
+// another device themselves.
+//
+// What a backend must supply (a new backend implements each of these):
+//   - a clock: now() and sleep_until() (headless: virtual time);
+//   - input: pump() and wait_for_input(), event_call() where it counts them;
+//   - the desktop: desktop() (size, depth, refresh rate) and
+//     snapshot_desktop() (its picture, or false);
+//   - windows: open_window(), close_window(), resize_window() (after the
+//     user's resize), place_window() (the program's window_resize),
+//     set_topmost(), show_window();
+//   - a full screen: open_full_screen(), close_full_screen(),
+//     show_full_screen(); flipped() after every flip and ending() in the end
+//     routine;
+//   - may_start() for each facility (headless: TINYDESK_FAIL);
+//   - the devices, each an interface of its own in this folder: music()
+//     (music_device.h), cursor() (cursor_device.h), system_keys()
+//     (system_keys_device.h) and opener() (opener_device.h); the other
+//     devices (dialogs, console, wave-out, camera) come the same way.
+//
+// Which facility calls a backend may make back, and only from the main
+// thread, inside one of the calls above:
+//   - input: input_key(), input_mouse_button(), input_screen_pointer()
+//     (input.h), and a window's mouse_x/mouse_y;
+//   - window events: post_window_event() (close, moved, repaint, and
+//     shortcuts and gadgets with their items), window_resized() (the user
+//     resized a window), window_key_pressed() (a key went down in a window:
+//     its shortcuts speak);
+//   - the window list: all_windows(), first_window() (window_record.h);
+//   - ending: end_program() (limits, endless waits) and ProgramEnd() (no
+//     display), which run the end routine and never return;
+//   - the log: journal() (journal.h).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +47,10 @@ struct WindowRecord;
 class DialogDevice;
 class CameraDevice;
 class ConsoleDevice;
+class MusicDevice;
+class CursorDevice;
+class SystemKeysDevice;
+class OpenerDevice;
 
 // Time in units that divide both milliseconds and 1/60 and 1/61 of a second.
 using Ticks = std::int64_t;
@@ -92,12 +127,14 @@ public:
     // The text console (backend/console_device.h), opened by the console facility.
     virtual ConsoleDevice& console() = 0;
 
-    // Whether nothing is shown and no device used: dialogs and sound then take
-    // their answers from the script or stay silent.
-    virtual bool headless() const { return false; }
-
     // Whether a facility may start (headless tests can make one fail).
     virtual bool may_start(const char* facility) { (void)facility; return true; }
+
+    // The devices; each one's header is its manual.
+    virtual MusicDevice& music() = 0;              // backend/music_device.h
+    virtual CursorDevice& cursor() = 0;            // backend/cursor_device.h
+    virtual SystemKeysDevice& system_keys() = 0;   // backend/system_keys_device.h
+    virtual OpenerDevice& opener() = 0;            // backend/opener_device.h
 };
 
 Backend& backend();

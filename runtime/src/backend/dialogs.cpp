@@ -144,26 +144,6 @@ Colour colour_from_tool_answer(const std::string& text) {
     return static_cast<Colour>(red | green << 8 | blue << 16);
 }
 
-std::string utf8_from_text(const Text& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0) break;
-        const std::uint32_t code = code_point_of_byte(byte);
-        if (code < 0x80) {
-            out += static_cast<char>(code);
-        } else if (code < 0x800) {
-            out += static_cast<char>(0xC0 | (code >> 6));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        } else {
-            out += static_cast<char>(0xE0 | (code >> 12));
-            out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-            out += static_cast<char>(0x80 | (code & 0x3F));
-        }
-    }
-    return out;
-}
-
 std::unique_ptr<DialogDevice> make_headless_dialogs() { return std::make_unique<HeadlessDialogs>(); }
 
 }  // namespace tinydesk

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tinydesk/types.h"
+#include "windows_1252.h"
 
 namespace tinydesk {
 
@@ -75,8 +76,5 @@ Colour colour_from_queued_answer(const std::string& text);
 // What a dialog tool printed for a colour: "rgb(r,g,b)", "rgba(r,g,b,a)",
 // "#rrggbb" or "#rrrrggggbbbb"; -1 when it is none of those.
 Colour colour_from_tool_answer(const std::string& text);
-
-// Windows-1252 text as UTF-8, ending at the first NUL.
-std::string utf8_from_text(const Text& text);
 
 }  // namespace tinydesk

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "backend/dialogs.h"
+#include "backend/sdl_devices.h"
 #include "font.h"
+#include "signals.h"
 
 namespace tinydesk {
 
@@ -128,14 +130,12 @@ struct Painter {
 // ---------------------------------------------------------------------------
 // A dialog window and its loop
 
-// Starts SDL's video for a dialog where the program has not; false without a display.
+// Starts SDL's video for a dialog where the program has not; false without a
+// display that shows something (a dialog nobody can see would wait for ever).
 bool start_video(bool& started_here) {
     started_here = SDL_WasInit(SDL_INIT_VIDEO) == 0;
     if (!started_here) return true;
-    auto set = [](const char* value) { return value != nullptr && *value != '\0'; };
-    if (!set(std::getenv("DISPLAY")) && !set(std::getenv("WAYLAND_DISPLAY")) && !set(std::getenv("SDL_VIDEODRIVER")))
-        return false;
-    return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+    return start_sdl_video().empty();
 }
 
 // What a dialog does with its window's events; `done` ends the loop.
@@ -175,7 +175,16 @@ bool run_dialog(const Text& title, int width, int height, DialogHandler& handler
     std::vector<SDL_Event> theirs;
     repaint();
     SDL_Event event;
-    while (!handler.done && SDL_WaitEvent(&event)) {
+    while (!handler.done) {
+        // Looked at every tenth of a second: Ctrl+C or SIGTERM closes the
+        // dialog as cancelled, and the program's end routine follows.
+        if (!SDL_WaitEventTimeout(&event, 100)) {
+            if (ending_signal_pending()) {
+                if (handler.close) handler.close();
+                handler.done = true;
+            }
+            continue;
+        }
         bool changed = false;
         switch (event.type) {
             case SDL_QUIT:

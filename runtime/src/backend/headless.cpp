@@ -18,10 +18,14 @@
 #include <system_error>
 
 #include "backend/answers.h"
+#include "backend/cursor_device.h"
 #include "backend/dialogs.h"
 #include "backend/headless_camera.h"
 #include "backend/headless_wave_out.h"
 #include "backend/console_headless.h"
+#include "backend/music_device.h"
+#include "backend/opener_device.h"
+#include "backend/system_keys_device.h"
 #include "ending.h"
 #include "gadget_input.h"
 #include "input.h"
@@ -77,6 +81,23 @@ std::string flip_file_name(std::int64_t flip) {
     std::snprintf(name, sizeof name, "flip-%06lld.png", static_cast<long long>(flip));
     return name;
 }
+
+// Where the script put the cursor.
+class HeadlessCursor final : public CursorDevice {
+public:
+    bool position(int& x, int& y) override {
+        x = x_;
+        y = y_;
+        return true;
+    }
+    void move_to(int x, int y) {
+        x_ = x;
+        y_ = y;
+    }
+
+private:
+    int x_ = 0, y_ = 0;
+};
 
 class HeadlessBackend final : public Backend {
 public:
@@ -265,6 +286,7 @@ public:
         if (console_.keys_unread() > 0 || console_.lines_unread() > 0)
             journal("console_unread", {{"keys", static_cast<std::int64_t>(console_.keys_unread())},
                                        {"lines", static_cast<std::int64_t>(console_.lines_unread())}});
+        report_unused_actions();
     }
 
     DialogDevice& dialogs() override { return *dialogs_; }
@@ -272,11 +294,14 @@ public:
     CameraDevice& camera() override { return camera_; }
     ConsoleDevice& console() override { return console_; }
 
-    bool headless() const override { return true; }
-
     bool may_start(const char* facility) override {
         return std::find(settings_.failing.begin(), settings_.failing.end(), facility) == settings_.failing.end();
     }
+
+    MusicDevice& music() override { return *music_; }
+    CursorDevice& cursor() override { return cursor_; }
+    SystemKeysDevice& system_keys() override { return *system_keys_; }
+    OpenerDevice& opener() override { return *opener_; }
 
 private:
     struct WindowState {
@@ -347,7 +372,11 @@ private:
                     gadgets_pointer_moved(*window, first, second);
                 }
                 input_screen_pointer(first, second);
+                // The cursor moves with the pointer: a window's client area sits at its corner.
+                if (full_screen_ || window == nullptr) cursor_.move_to(first, second);
+                else cursor_.move_to(window->x + first, window->y + second);
                 break;
+            case ActionKind::cursor: cursor_.move_to(first, second); break;
             case ActionKind::mouse_down:
             case ActionKind::mouse_up: {
                 const bool down = action.kind == ActionKind::mouse_down;
@@ -357,9 +386,11 @@ private:
             }
             case ActionKind::close:
                 if (window != nullptr) post_window_event(*window, event_close);
+                else unused(action, "no window was open");
                 break;
             case ActionKind::resize:
                 if (window != nullptr) window_resized(*window, first, second);
+                else unused(action, "no window was open");
                 break;
             case ActionKind::answer_colour:
             case ActionKind::answer_file:
@@ -367,7 +398,7 @@ private:
                 // Queued at start: answers go in the order the requesters open.
                 break;
             case ActionKind::shortcut:
-                post_shortcut(first);
+                if (!post_shortcut(first)) unused(action, "no window has a shortcut of that id");
                 break;
             case ActionKind::gadget_state:
                 if (!gadget_script_state(first, second)) {
@@ -389,6 +420,23 @@ private:
         if (file == nullptr || std::fwrite(text.data(), 1, text.size(), file) != text.size())
             std::fprintf(stderr, "tinydesk: TINYDESK_CAPTURE: cannot write '%s'\n", path.c_str());
         if (file != nullptr) std::fclose(file);
+    }
+
+    // An action that acted on nothing; told in the log at exit.
+    void unused(const ScriptAction& action, const char* reason) { unused_.emplace_back(&action, reason); }
+
+    // What the script said that the program never took up: actions that acted
+    // on nothing, actions whose time never came, answers no requester asked for.
+    void report_unused_actions() {
+        for (const ScriptAction* action : starting_) unused(*action, "the program never looked at its input");
+        for (const ScriptAction* action : timeline_.never_handed_out()) unused(*action, "its time never came");
+        for (const auto& [action, reason] : unused_) {
+            journal("script_unused", {{"line", action->line}, {"action", action_name(action->kind)}, {"reason", reason}});
+        }
+        for (const auto& [kind, text] : queued_answers_left()) {
+            journal("script_unused", {{"action", "answer " + kind}, {"answer", text}, {"reason", "no requester asked for it"}});
+        }
+        unused_.clear();
     }
 
     // The shortcut's event goes to the first window that has a shortcut of that id.
@@ -421,12 +469,17 @@ private:
     static constexpr std::int64_t idle_looks_limit = 20'000'000;
     static constexpr std::int64_t event_call_weight = 100;
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
+    std::vector<std::pair<const ScriptAction*, const char*>> unused_;
     std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
     std::unique_ptr<DialogDevice> dialogs_ = make_headless_dialogs();
     HeadlessWaveOut wave_out_;
     HeadlessCamera camera_;
     HeadlessConsole console_;
+    std::unique_ptr<MusicDevice> music_ = make_headless_music();
+    HeadlessCursor cursor_;
+    std::unique_ptr<SystemKeysDevice> system_keys_ = make_headless_system_keys();
+    std::unique_ptr<OpenerDevice> opener_ = make_headless_opener();
 };
 
 void prepare_capture_folder(const std::string& folder) {

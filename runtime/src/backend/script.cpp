@@ -8,7 +8,10 @@
 #include <cstring>
 #include <fstream>
 #include <limits>
+#include <set>
 #include <sstream>
+
+#include "facilities.h"
 
 namespace tinydesk {
 
@@ -100,6 +103,10 @@ public:
             return number("a state", std::numeric_limits<std::int32_t>::min(),
                           std::numeric_limits<std::int32_t>::max(), action_.second) &&
                    finish();
+        }
+        if (name == "cursor") {
+            return kind(ActionKind::cursor) && number("X", -65536, 65536, action_.first) &&
+                   number("Y", -65536, 65536, action_.second) && finish();
         }
         if (name == "shortcut") {
             return kind(ActionKind::shortcut) && number("a shortcut ID", 0, largest_count, action_.first) &&
@@ -289,6 +296,11 @@ bool read_failing(const char* value, std::vector<std::string>& failing, std::str
         if (!good) {
             error = std::string("TINYDESK_FAIL: ") + quoted(name) +
                     " is not a facility name (a comma list such as window,keyboard)";
+            return false;
+        }
+        if (!known_facility(name)) {
+            error = std::string("TINYDESK_FAIL: ") + quoted(name) + " is not a facility (the facilities are " +
+                    known_facility_names() + ")";
             return false;
         }
         failing.emplace_back(name);
@@ -495,7 +507,41 @@ std::optional<std::int64_t> ScriptTimeline::next_ms() const {
 
 const ScriptAction* ScriptTimeline::take_due(Ticks clock) {
     if (next_timed_ >= timed_.size() || timed_[next_timed_]->when * ticks_per_ms > clock) return nullptr;
+    handed_out_.insert(timed_[next_timed_]);
     return timed_[next_timed_++];
+}
+
+std::vector<const ScriptAction*> ScriptTimeline::never_handed_out() const {
+    std::vector<const ScriptAction*> left;
+    for (const auto* list : {&timed_, &flips_, &events_}) {
+        for (const ScriptAction* action : *list) {
+            if (!handed_out_.contains(action)) left.push_back(action);
+        }
+    }
+    std::sort(left.begin(), left.end(), [](const ScriptAction* a, const ScriptAction* b) { return a->line < b->line; });
+    return left;
+}
+
+std::string action_name(ActionKind kind) {
+    switch (kind) {
+        case ActionKind::key_down: return "key down";
+        case ActionKind::key_up: return "key up";
+        case ActionKind::key_tap: return "key tap";
+        case ActionKind::mouse_move: return "mouse move";
+        case ActionKind::mouse_down: return "mouse down";
+        case ActionKind::mouse_up: return "mouse up";
+        case ActionKind::close: return "close";
+        case ActionKind::resize: return "resize";
+        case ActionKind::answer_colour: return "answer colour";
+        case ActionKind::answer_file: return "answer file";
+        case ActionKind::answer_message: return "answer message";
+        case ActionKind::console_key: return "console key";
+        case ActionKind::console_line: return "console line";
+        case ActionKind::gadget_state: return "gadget";
+        case ActionKind::shortcut: return "shortcut";
+        case ActionKind::cursor: return "cursor";
+    }
+    return "action";
 }
 
 std::vector<const ScriptAction*> ScriptTimeline::take_flip(std::int64_t flip) {
@@ -503,6 +549,7 @@ std::vector<const ScriptAction*> ScriptTimeline::take_flip(std::int64_t flip) {
     while (next_flip_ < flips_.size() && flips_[next_flip_]->when < flip) ++next_flip_;
     std::vector<const ScriptAction*> due;
     while (next_flip_ < flips_.size() && flips_[next_flip_]->when == flip) due.push_back(flips_[next_flip_++]);
+    handed_out_.insert(due.begin(), due.end());
     return due;
 }
 
@@ -510,6 +557,7 @@ std::vector<const ScriptAction*> ScriptTimeline::take_event(std::int64_t call) {
     while (next_event_ < events_.size() && events_[next_event_]->when < call) ++next_event_;
     std::vector<const ScriptAction*> due;
     while (next_event_ < events_.size() && events_[next_event_]->when == call) due.push_back(events_[next_event_++]);
+    handed_out_.insert(due.begin(), due.end());
     return due;
 }
 

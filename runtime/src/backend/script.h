@@ -27,6 +27,7 @@
 //   console key VK [CHAR]     CHAR: one character as itself, or a number
 //   console line TEXT
 //   gadget N state V | shortcut ID
+//   cursor X Y                the cursor on the whole screen (GetCursorPos)
 //
 // Answers are queued at start in the order of the file, whatever their time,
 // and used in the order the requesters open.
@@ -35,6 +36,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -60,6 +62,7 @@ enum class ActionKind {
     console_line,
     gadget_state,
     shortcut,
+    cursor,
 };
 
 struct ScriptAction {
@@ -69,7 +72,7 @@ struct ScriptAction {
     bool at_read = false;         // before a console read; none of these: at a time
     std::int64_t when = 0;        // the flip's or event call's number, or milliseconds
     ActionKind kind = ActionKind::key_down;
-    std::int64_t first = 0;       // scan code, button, X, W, VK, gadget or shortcut ID
+    std::int64_t first = 0;       // scan code, button, X, W, VK, gadget or shortcut ID, cursor X
     std::int64_t second = 0;      // Y, H, CHAR or the gadget's state
     bool has_second = false;      // `console key` with a CHAR
     std::string text;             // an answer ("cancel" too) or a console line
@@ -78,6 +81,9 @@ struct ScriptAction {
 struct Script {
     std::vector<ScriptAction> actions;  // in the order of the file
 };
+
+// The action's name as a script writes it ("key down", "shortcut" ...).
+std::string action_name(ActionKind kind);
 
 // The largest script file read (1 MiB); a larger one is refused.
 constexpr std::size_t largest_script_bytes = 1 << 20;
@@ -150,6 +156,9 @@ public:
     bool events_pending() const { return next_event_ < events_.size(); }
     // Whether actions of console reads are still to come.
     bool reads_pending() const { return next_read_ < reads_.size(); }
+    // The actions never handed out (their time never came, or their flip or
+    // event call was passed over), in the order of the file.
+    std::vector<const ScriptAction*> never_handed_out() const;
     // The script lines of the actions not yet handed out, in the order of the file.
     std::vector<int> lines_left() const;
     // Whether every action has been handed out.
@@ -167,6 +176,7 @@ private:
     std::size_t next_event_ = 0;
     std::vector<const ScriptAction*> reads_;  // sorted by console read
     std::size_t next_read_ = 0;
+    std::set<const ScriptAction*> handed_out_;
 };
 
 }  // namespace tinydesk

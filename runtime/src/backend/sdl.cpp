@@ -20,7 +20,11 @@
 #include <thread>
 
 #include "backend/backend.h"
+#include "backend/cursor_device.h"
 #include "backend/dialogs.h"
+#include "backend/music_device.h"
+#include "backend/opener_device.h"
+#include "backend/system_keys_device.h"
 #include "gadget_input.h"
 #include "backend/sdl_devices.h"
 #include "backend/console_device.h"
@@ -30,6 +34,7 @@
 #include "tinydesk/program.h"
 #include "tinydesk/types.h"
 #include "window_record.h"
+#include "windows_1252.h"
 
 // Xlib defines short macro names (None, Bool, Status...): it comes last.
 #include <X11/Xlib.h>
@@ -178,39 +183,6 @@ int mouse_button_of(Uint8 sdl_button) {
         case SDL_BUTTON_MIDDLE: return button::middle;
         default: return 0;
     }
-}
-
-// ---------------------------------------------------------------------------
-// Titles: Windows-1252 bytes to the UTF-8 that SDL takes
-
-// 0x80..0x9F; the five unassigned bytes keep their own code point, as Windows does.
-constexpr char32_t windows_1252_high[32] = {
-    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
-};
-
-void append_utf8(std::string& out, char32_t code) {
-    if (code < 0x80) {
-        out += static_cast<char>(code);
-    } else if (code < 0x800) {
-        out += static_cast<char>(0xC0 | (code >> 6));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    } else {
-        out += static_cast<char>(0xE0 | (code >> 12));
-        out += static_cast<char>(0x80 | ((code >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (code & 0x3F));
-    }
-}
-
-std::string utf8_from_windows_1252(const Text& text) {
-    std::string out;
-    for (const char c : text) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte == 0) break;  // a text ends at its first NUL
-        append_utf8(out, byte >= 0x80 && byte < 0xA0 ? windows_1252_high[byte - 0x80] : byte);
-    }
-    return out;
 }
 
 // ---------------------------------------------------------------------------
@@ -396,11 +368,14 @@ public:
         // Ctrl+C and SIGTERM are the runtime's: no SDL subsystem (the sound
         // device's either, which may start before the display) takes them.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        // A missing device is said once, in the runtime's words.
+        quiet_sound_library();
     }
 
     ~SdlBackend() override {
         wave_out_.reset();
         camera_.reset();
+        music_.reset();  // before SDL goes
         close_full_screen();
         for (auto& [id, target] : targets_) SDL_DestroyWindow(target->sdl);
         targets_.clear();
@@ -542,7 +517,7 @@ public:
         require_video();
         close_full_screen();
         const DesktopInfo info = desktop();
-        SDL_Window* sdl = SDL_CreateWindow(utf8_from_windows_1252(title).c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
+        SDL_Window* sdl = SDL_CreateWindow(utf8_from_text(title).c_str(), SDL_WINDOWPOS_UNDEFINED_DISPLAY(0),
                                            SDL_WINDOWPOS_UNDEFINED_DISPLAY(0), info.width, info.height,
                                            SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS);
         if (sdl == nullptr) return false;
@@ -584,6 +559,10 @@ public:
         if (!camera_) camera_ = make_v4l2_camera([] { return monotonic_now(); });
         return *camera_;
     }
+    MusicDevice& music() override { return *music_; }
+    CursorDevice& cursor() override { return *cursor_; }
+    SystemKeysDevice& system_keys() override { return *system_keys_; }
+    OpenerDevice& opener() override { return *opener_; }
 
     // SDL ends with the backend, after the end routine has closed what was open.
     void ending(const PixelBuffer*) override {}
@@ -606,26 +585,6 @@ private:
         SDL_StopTextInput();
         video_started_ = true;
         return true;
-    }
-
-    // Starts SDL's video; answers why it cannot (empty: started).
-    static std::string start_sdl_video() {
-        const bool chosen = has_value(std::getenv("SDL_VIDEODRIVER"));
-        const bool x11 = has_value(std::getenv("DISPLAY"));
-        const bool wayland = has_value(std::getenv("WAYLAND_DISPLAY"));
-        if (!chosen && !x11 && !wayland) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
-        // Without a Wayland display, trying one only prints libwayland's own complaint.
-        if (!chosen && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
-        // The window surface through the GPU driver is ten times slower here.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-        if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return SDL_GetError();
-        // SDL falls back to drivers that show nothing; only the user may choose those.
-        const char* driver = SDL_GetCurrentVideoDriver();
-        if (!chosen && driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
-            return "no X11 or Wayland display could be opened";
-        }
-        return {};
     }
 
     static bool has_value(const char* variable) { return variable != nullptr && *variable != '\0'; }
@@ -654,7 +613,7 @@ private:
         const bool centred = (window.flags & window_centred) != 0;
         const int x = centred ? SDL_WINDOWPOS_CENTERED_DISPLAY(0) : window.x;
         const int y = centred ? SDL_WINDOWPOS_CENTERED_DISPLAY(0) : window.y;
-        SDL_Window* sdl = SDL_CreateWindow(utf8_from_windows_1252(window.title).c_str(), x, y,
+        SDL_Window* sdl = SDL_CreateWindow(utf8_from_text(window.title).c_str(), x, y,
                                            std::max(window.width, 1), std::max(window.height, 1), flags);
         if (sdl == nullptr) return nullptr;
         Borders borders = centred ? Borders{} : place_frame(sdl, window.x, window.y);
@@ -874,10 +833,37 @@ private:
     std::unique_ptr<WaveOutDevice> wave_out_;
     std::unique_ptr<CameraDevice> camera_;
     std::unique_ptr<ConsoleDevice> console_;
+    std::unique_ptr<MusicDevice> music_ = make_sdl_music();
+    std::unique_ptr<CursorDevice> cursor_ = make_x11_cursor();
+    std::unique_ptr<SystemKeysDevice> system_keys_ = make_x11_system_keys();
+    std::unique_ptr<OpenerDevice> opener_ = make_xdg_opener();
 };
 
 }  // namespace
 
 std::unique_ptr<Backend> make_sdl_backend() { return std::make_unique<SdlBackend>(); }
+
+std::string start_sdl_video() {
+    auto has_value = [](const char* variable) { return variable != nullptr && *variable != '\0'; };
+    const bool chosen = has_value(std::getenv("SDL_VIDEODRIVER"));
+    const bool x11 = has_value(std::getenv("DISPLAY"));
+    const bool wayland = has_value(std::getenv("WAYLAND_DISPLAY"));
+    if (!chosen && !x11 && !wayland) return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+    // Without a Wayland display, trying one only prints libwayland's own complaint.
+    if (!chosen && !wayland) SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
+    // The window surface through the GPU driver is ten times slower here.
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        if (!chosen && !wayland) return "cannot open the X11 display '" + std::string(std::getenv("DISPLAY")) + "'";
+        return SDL_GetError();
+    }
+    // SDL falls back to drivers that show nothing; only the user may choose those.
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (!chosen && driver != nullptr && (std::strcmp(driver, "offscreen") == 0 || std::strcmp(driver, "dummy") == 0)) {
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        return "no X11 or Wayland display could be opened";
+    }
+    return {};
+}
 
 }  // namespace tinydesk
