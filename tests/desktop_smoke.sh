@@ -11,7 +11,7 @@ if [ -z "${TINYDESK_SMOKE_INSIDE:-}" ]; then
   exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
 fi
 
-bin=$1
+bin=$(cd "$1" && pwd)
 work=$(mktemp -d)
 pid=""
 wm=""
@@ -245,6 +245,48 @@ if built desktop-drop; then
   expect_exit desktop-drop 15
 fi
 
+# desktop-wobble: the snapshot of the desktop wobbling over its full screen;
+# Escape ends it. Whatever the phase, the edges move by at most 50 pixels, so
+# (300, 384) shows the desktop's left half and (800, 384) its right, and the
+# swing always leaves some of the screen black.
+if built desktop-wobble; then
+  start desktop-wobble
+  wobbling() {
+    shot "$work/wobble.png"
+    [ "$(pixel "$work/wobble.png" 300 384)$(pixel "$work/wobble.png" 800 384)" = "${left#\#}${right#\#}" ] &&
+      [ "$(count_colour "$work/wobble.png" "#000000")" -gt 1000 ]
+  }
+  poll 5 wobbling || fail "desktop-wobble does not show the desktop's picture with black about it"
+  # The picture moves: a later screenshot differs.
+  moved() {
+    shot "$work/wobble-later.png"
+    [ "$(compare -metric AE "$work/wobble.png" "$work/wobble-later.png" null: 2>&1 || true)" -gt 10000 ]
+  }
+  poll 5 moved || fail "desktop-wobble's picture does not move"
+  key_and_expect_exit Escape desktop-wobble
+fi
+
+# strip-text-sway: the italic word in purple above its swaying cyan strips in
+# a 640 x 200 window; the close box ends it. Rows 0 to 49 hold only the purple
+# word, drawn every frame: on the desktop they must be the very pixels the
+# headless run draws (its tests pin the strips and the word).
+if built strip-text-sway; then
+  TINYDESK_BACKEND=headless TINYDESK_FLIPS=1 TINYDESK_CAPTURE="$work/sway-headless" TINYDESK_CAPTURE_FLIPS=1 \
+    "$bin/strip-text-sway" >/dev/null || fail "strip-text-sway did not run headless"
+  convert "$work/sway-headless/flip-000001.png" -crop 640x50+0+0 +repage "$work/sway-word-headless.png"
+  start strip-text-sway
+  expect_window "$id" 640x200 "" strip-text-sway
+  italic_word() {
+    shot_of "$id" "$work/sway.png"
+    convert "$work/sway.png" -crop 640x50+0+0 +repage "$work/sway-word.png"
+    [ "$(count_colour "$work/sway-word.png" "#9525BA")" -gt 1000 ] &&
+      [ "$(count_colour "$work/sway.png" "#00FFFF")" -gt 1000 ] &&
+      [ "$(compare -metric AE "$work/sway-word.png" "$work/sway-word-headless.png" null: 2>&1 || true)" = "0" ]
+  }
+  poll 10 italic_word || fail "strip-text-sway does not show the italic word as its headless run draws it"
+  close_and_expect_exit "$id" strip-text-sway
+fi
+
 # auto-paddle-ball: a white ball and paddles on black or a fading grey, over the
 # whole screen; a typed character ends it.
 if built auto-paddle-ball; then
@@ -367,6 +409,77 @@ if built peasant-multiply; then
   poll 12 black_on_white || fail "peasant-multiply shows no black text on white"
   # The close request waits for the end of the animation.
   close_and_expect_exit "$id" peasant-multiply 12
+fi
+
+# rgb-filter-v2: a picture loaded through the runtime's own file dialog (no
+# dialog tool is installed here), typed into its name field; the red slider
+# dragged up with the mouse keeps red and leaves green and blue at level 1.
+if built rgb-filter-v2; then
+  convert -size 600x400 "xc:#C08040" -type TrueColor "BMP3:$work/picture.bmp"
+  (cd "$work" && exec "$bin/rgb-filter-v2") &
+  pid=$!
+  id=$(window_of "$pid") || fail "rgb-filter-v2 showed no window"
+  expect_window "$id" 800x400 "Chroma v2" rgb-filter-v2
+  xdotool mousemove --window "$id" 700 50 click 1
+  dialog=""
+  dialog_shown() { dialog=$(xdotool search --onlyvisible --name "^Load Img$" 2>/dev/null | head -1); [ -n "$dialog" ]; }
+  poll 10 dialog_shown || fail "rgb-filter-v2's Load button opened no file dialog"
+  timeout 5 xdotool windowfocus --sync "$dialog" 2>/dev/null || true
+  xdotool type --delay 20 picture.bmp
+  xdotool key Return
+  picture_shown() { shot_of "$id" "$work/chroma.png" && [ "$(pixel "$work/chroma.png" 300 200)" = C08040 ]; }
+  poll 10 picture_shown || fail "rgb-filter-v2 shows $(pixel "$work/chroma.png" 300 200), not the loaded picture"
+  # The red slider's thumb is at the bottom of x 660 to 679, y 95 to 349.
+  xdotool mousemove --window "$id" 670 344 mousedown 1
+  for y in 320 290 260 230 200; do sleep 0.05; xdotool mousemove --window "$id" 670 "$y"; done
+  sleep 0.1
+  xdotool mouseup 1
+  filtered() {
+    shot_of "$id" "$work/chroma-red.png"
+    local shown
+    shown=$(pixel "$work/chroma-red.png" 300 200)
+    [ $((16#${shown:0:2})) -gt 60 ] && [ $((16#${shown:2:2})) -le 1 ] && [ $((16#${shown:4:2})) -le 1 ]
+  }
+  poll 10 filtered || fail "rgb-filter-v2 shows $(pixel "$work/chroma-red.png" 300 200) after the red slider's drag"
+  close_and_expect_exit "$id" rgb-filter-v2
+fi
+
+# rgb-filter: its credit box (the runtime's own message box) comes first and
+# Return dismisses it; then its window opens.
+if built rgb-filter; then
+  "$bin/rgb-filter" &
+  pid=$!
+  credit=""
+  credit_shown() { credit=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1); [ -n "$credit" ]; }
+  poll 10 credit_shown || fail "rgb-filter showed no credit box"
+  expect_window "$credit" "$(area_of "$credit" | cut -d+ -f1)" "Chroma" rgb-filter
+  shot_of "$credit" "$work/credit.png"
+  [ "$(count_colour "$work/credit.png" "#000000")" -gt 300 ] || fail "rgb-filter's credit box shows no text"
+  press "$credit" Return
+  # The X server may give the window the box's own id again: its size tells them apart.
+  window_opened() {
+    id=$(xdotool search --onlyvisible --pid "$pid" 2>/dev/null | head -1)
+    [ -n "$id" ] && [ "$(area_of "$id" | cut -d+ -f1)" = 800x400 ]
+  }
+  poll 10 window_opened || fail "rgb-filter's window did not open after its credit box"
+  expect_window "$id" 800x400 "Chroma" rgb-filter
+  close_and_expect_exit "$id" rgb-filter
+fi
+
+# ellipse-time-display: a white panel with black text over grey and ellipses
+# in a 200 x 100 window, once its timer has come; the close box ends it.
+if built ellipse-time-display; then
+  start ellipse-time-display
+  expect_window "$id" 200x100 "Timeglyph" ellipse-time-display
+  time_shown() {
+    shot_of "$id" "$work/timeglyph.png"
+    convert "$work/timeglyph.png" -crop 120x37+40+30 +repage "$work/timeglyph-panel.png"
+    colours_of "$work/timeglyph-panel.png" >"$work/timeglyph.txt"
+    awk '{ if ($2 + $3 + $4 == 765) white += $1; else if ($2 + $3 + $4 == 0) black += $1; else other += $1 }
+      END { exit !(other == 0 && white > 2000 && black > 200) }' "$work/timeglyph.txt"
+  }
+  poll 10 time_shown || fail "ellipse-time-display shows no panel of black text on white"
+  close_and_expect_exit "$id" ellipse-time-display
 fi
 
 # engine-particle-spin: our 3D engine's particles moving on a full screen;

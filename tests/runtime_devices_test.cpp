@@ -84,6 +84,22 @@ TEST(BackendContract, EachDeviceOnTheHeadlessBackend) {
          {"opener address=https://example.org/a picture.png started=true", "opener address=-e rm started=false",
           "opener address= started=false", "opener address=a\nb started=false",
           "opener address=file:///tmp/x started=true"}},
+        {"ShellExecuteA: the open verb, or none, without parameters hands its file to the opener", "",
+         [] {
+             using win32::ShellExecuteA;
+             const win32::HWND desktop = win32::GetDesktopWindow();
+             const char* address = "https://example.org/p.png";
+             for (const win32::HINSTANCE answer :
+                  {ShellExecuteA(desktop, "open", address, nullptr, nullptr, win32::SW_SHOWNORMAL),
+                   ShellExecuteA(0, nullptr, address, "", nullptr, 0), ShellExecuteA(desktop, "edit", address, nullptr, nullptr, 1),
+                   ShellExecuteA(desktop, "open", address, "--new-window", nullptr, 1),
+                   ShellExecuteA(desktop, "open", nullptr, nullptr, nullptr, 1),
+                   ShellExecuteA(desktop, "open", "-e", nullptr, nullptr, 1)})
+                 note(std::to_string(answer));
+         },
+         "42\n42\n31\n31\n2\n31\n",
+         {"opener address=https://example.org/p.png started=true", "opener address=https://example.org/p.png started=true",
+          "opener address=-e started=false"}},
         {"music: a readable file plays, a missing one makes no movie", "",
          [] {
              note("init " + std::to_string(movie_init()));

@@ -107,6 +107,33 @@ TEST(DialogPatterns, NamesMatchLikeTheSystemTheyComeFrom) {
     for (const Case& c : cases) EXPECT_EQ(name_matches(c.name, c.pattern), c.matches) << c.name << " ~ " << c.pattern;
 }
 
+TEST(DialogPatterns, OurFileDialogListsFoldersFirstThenTheFilesThatPass) {
+    const fs::path folder = scratch_folder() / "listing";
+    fs::create_directories(folder / "Pictures");
+    fs::create_directories(folder / "attic");
+    fs::create_directories(folder / ".hidden");
+    for (const char* name : {"b.GF", "a.gf", "notes.txt", ".secret.gf", "README"}) std::ofstream(folder / name) << "x";
+    const std::vector<FileFilter> filters = parse_file_pattern("GF|*.gf|All|*.*");
+    using Entries = std::vector<FolderEntry>;
+    const FolderListing gf = list_folder(folder, &filters[0]);
+    EXPECT_TRUE(gf.readable);
+    EXPECT_EQ(gf.entries, (Entries{{"..", true}, {"attic", true}, {"Pictures", true}, {"a.gf", false}, {"b.GF", false}}));
+    const FolderListing all = list_folder(folder, &filters[1]);
+    EXPECT_EQ(all.entries, (Entries{{"..", true},
+                                    {"attic", true},
+                                    {"Pictures", true},
+                                    {"a.gf", false},
+                                    {"b.GF", false},
+                                    {"notes.txt", false},
+                                    {"README", false}}));
+    EXPECT_EQ(list_folder(folder, nullptr).entries, all.entries);
+    // The root has no "..", and a folder that cannot be read says so.
+    EXPECT_NE(list_folder("/", nullptr).entries.front().name, "..");
+    const FolderListing missing = list_folder(folder / "missing", nullptr);
+    EXPECT_FALSE(missing.readable);
+    EXPECT_EQ(missing.entries, (Entries{{"..", true}}));
+}
+
 TEST(DialogAnswers, AnswersOfTheScriptAndOfTheDesktopsToolsAreRead) {
     struct Case {
         const char* text;

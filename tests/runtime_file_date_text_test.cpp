@@ -89,6 +89,15 @@ TEST(File, OnlyRegularFilesOpen) {
     EXPECT_EQ(file_open_read(1, ""), 0u);
 }
 
+TEST(File, AReadErrorCountsAsTheEnd) {
+    // /proc/self/mem is a regular file whose first byte cannot be read (EIO).
+    ASSERT_NE(file_open_read(5, "/proc/self/mem"), 0u);
+    EXPECT_TRUE(file_at_end(5));
+    EXPECT_EQ(file_read_line(5), "");
+    EXPECT_TRUE(file_at_end(5));
+    file_close(5);
+}
+
 TEST(File, CreatingReplacesAndWritesBlocksOfTheGivenLength) {
     const fs::path path = write_file("out.txt", "an older and longer content");
     ASSERT_NE(file_create(2, path.string()), 0u);

@@ -4,8 +4,11 @@
 // in both modes and GetObjectA's record.
 #include <gtest/gtest.h>
 #include <png.h>
+#include <zlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -188,11 +191,83 @@ TEST(ImageLoad, DamagedFilesAreRefusedOrReadSafely) {
     for (int n = 0; n <= 7; ++n) image_load(7, (images / ("jpeg/damaged/corrupt-" + std::to_string(n) + ".jpg")).string());
 }
 
+// What the fuzz runs found: small inputs that reach every path of the
+// decoders (kept by scripts/fuzz's merge), and any crash once fixed.
+TEST(ImageLoad, TheFuzzCasesAreRefusedOrReadWhole) {
+    const fs::path cases = TINYDESK_SOURCE_DIR "/tests/data/loader-cases";
+    const std::pair<const char*, bool (*)(FileBytes, PixelBuffer&)> kinds[] = {
+        {"bmp", decode_bmp}, {"icon", decode_icon}, {"jpeg", decode_jpeg}};
+    for (const auto& [kind, decode] : kinds) {
+        int count = 0, read = 0;
+        for (const auto& entry : fs::directory_iterator(cases / kind)) {
+            std::ifstream in(entry.path(), std::ios::binary);
+            const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+            PixelBuffer picture;
+            ++count;
+            if (!decode(bytes, picture)) {
+                EXPECT_TRUE(picture.empty() && picture.bytes.empty()) << entry.path();
+                continue;
+            }
+            ++read;
+            EXPECT_TRUE(picture_size_allowed(picture.width, picture.height)) << entry.path();
+            EXPECT_EQ(picture.bytes.size(), static_cast<std::size_t>(picture.pitch) * picture.height) << entry.path();
+        }
+        EXPECT_GT(count, 0) << kind;
+        EXPECT_GT(read, 0) << kind;
+    }
+}
+
+std::vector<std::uint8_t> file_bytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+void put_big_endian(std::vector<std::uint8_t>& bytes, std::size_t at, std::uint32_t value, int count) {
+    for (int n = 0; n < count; ++n) bytes[at + n] = static_cast<std::uint8_t>(value >> (8 * (count - 1 - n)));
+}
+
+// Good files whose headers are changed to declare 30,000 x 30,000 pixels:
+// within the largest side, far past the largest area. Read on, the bitmap
+// and the JPEG would make a picture (RLE and JPEG data may end early), so
+// only the size check refuses them; the icon's PNG entry is refused as well.
+fs::path scratch_folder();
+
+TEST(ImageLoad, HugeDeclaredSizesAreRefused) {
+    image_register_jpeg_decoder();
+    std::vector<std::uint8_t> rle = file_bytes(images / "bmp/good/pal8rle.bmp");
+    for (const std::size_t at : {18u, 22u}) {
+        for (int n = 0; n < 4; ++n) rle[at + n] = static_cast<std::uint8_t>(30000 >> (8 * n));
+    }
+    std::vector<std::uint8_t> jpeg = file_bytes(images / "jpeg/good/testorig.jpg");
+    for (std::size_t at = 0; at + 8 < jpeg.size(); ++at) {
+        if (jpeg[at] == 0xFF && jpeg[at + 1] == 0xC0) {  // the frame header: height, then width
+            put_big_endian(jpeg, at + 5, 30000, 2);
+            put_big_endian(jpeg, at + 7, 30000, 2);
+        }
+    }
+    std::vector<std::uint8_t> icon = file_bytes(images / "ico/png-entries.ico");
+    for (std::size_t at = 0; at + 21 < icon.size(); ++at) {
+        if (std::memcmp(&icon[at], "IHDR", 4) != 0) continue;
+        put_big_endian(icon, at + 4, 30000, 4);
+        put_big_endian(icon, at + 8, 30000, 4);
+        put_big_endian(icon, at + 17, static_cast<std::uint32_t>(crc32(0, &icon[at], 17)), 4);
+    }
+    const std::pair<const char*, const std::vector<std::uint8_t>*> cases[] = {
+        {"huge.bmp", &rle}, {"huge.jpg", &jpeg}, {"huge.ico", &icon}};
+    for (const auto& [name, bytes] : cases) {
+        const fs::path path = scratch_folder() / name;
+        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+        EXPECT_EQ(image_load(0, path.string()), 0u) << name;
+    }
+}
+
 fs::path scratch_folder() { return tinydesk_test::scratch_folder("image-load"); }
 
 TEST(ImageLoad, AFailedLoadFreesTheOldImage) {
     const std::string good = (images / "bmp/good/rgb24.bmp").string();
-    const std::string cases[] = {"", (scratch_folder() / "missing.bmp").string(), scratch_folder().string(),
+    const fs::path pipe = scratch_folder() / "pipe.bmp";
+    mkfifo(pipe.c_str(), 0600);
+    const std::string cases[] = {"", (scratch_folder() / "missing.bmp").string(), scratch_folder().string(), pipe.string(),
                                  (images / "README.md").string(), (images / "bmp/good/rgb24.expected.png").string()};
     for (const std::string& bad : cases) {
         ASSERT_NE(image_load(3, good), 0u);

@@ -10,6 +10,12 @@
 
 #include "headless_run.h"
 #include "picture.h"
+#include "tinydesk/program.h"
+
+// It uses nothing of the runtime, but links it like every runtime test, and
+// the runtime asks for the description (the sanitizers' build keeps it linked).
+const tinydesk::ProgramDescription tinydesk::program_description{"runtime_test_support_test", "tests",
+                                                                 tinydesk::DrawingVariant::none};
 
 namespace tinydesk_test {
 namespace {

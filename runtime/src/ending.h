@@ -31,6 +31,7 @@ void release_memory();
 void release_libraries();
 void release_fonts();
 void release_files();
+void release_gadgets();
 void release_console();
 
 }  // namespace tinydesk

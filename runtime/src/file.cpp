@@ -1,15 +1,13 @@
 #include "tinydesk/file.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <cstdio>
+
 #include "ending.h"
 #include "handles.h"
 #include "journal.h"
 #include "numbered_table.h"
+#include "regular_file.h"
 
 namespace tinydesk {
 
@@ -22,7 +20,7 @@ struct OpenFile {
     std::int64_t written = 0;
     bool failed = false;  // a write that did not go through
 };
-// Closing flushes what was written; the log tells each written file.
+
 void close_file(int number, OpenFile& file) {
     const bool closed = std::fclose(file.stream) == 0;
     if (file.writing) {
@@ -32,37 +30,19 @@ void close_file(int number, OpenFile& file) {
 }
 NumberedTable<OpenFile> files(close_file);
 
-// Opens with O_NONBLOCK so that a pipe without a writer cannot hold the
-// program up, then keeps only regular files.
-std::FILE* open_regular(const Text& path, bool writing) {
-    const int flags = writing ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY;
-    const int descriptor = ::open(path.c_str(), flags | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (descriptor < 0) return nullptr;
-    struct stat status {};
-    if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode) ||
-        fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK) != 0) {
-        ::close(descriptor);
-        return nullptr;
-    }
-    std::FILE* stream = fdopen(descriptor, writing ? "wb" : "rb");
-    if (stream == nullptr) ::close(descriptor);
-    return stream;
-}
-
-void forget(int number) { files.free(number); }
-
 Handle open_file(int number, const Text& path, bool writing) {
-    forget(number);
-    std::FILE* stream = open_regular(path, writing);
+    files.free(number);
+    std::FILE* stream = open_regular_file(path, writing);
     if (stream == nullptr) return 0;
-    const Handle handle = new_handle();
-    files.create(number) = OpenFile{stream, handle, writing, path};
-    return handle;
+    OpenFile& file = files.create(number);
+    file.stream = stream;
+    file.handle = new_handle();
+    file.writing = writing;
+    file.path = path;
+    return file.handle;
 }
 
-OpenFile* find(int number) {
-    return files.find(number);
-}
+OpenFile* find(int number) { return files.find(number); }
 }  // namespace
 
 Handle file_open_read(int number, const Text& path) { return open_file(number, path, false); }
@@ -107,10 +87,8 @@ int file_write_block(int number, const Text& data, int length) {
     return static_cast<int>(written);
 }
 
-void file_close(int number) { forget(number); }
+void file_close(int number) { files.free(number); }
 
-void release_files() {
-    files.free_all();
-}
+void release_files() { files.free_all(); }
 
 }  // namespace tinydesk

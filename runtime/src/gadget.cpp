@@ -7,13 +7,16 @@
 
 #include <algorithm>
 #include <map>
+#include <memory>
 #include <set>
 #include <vector>
 
 #include "font.h"
+#include "ending.h"
 #include "gadget_input.h"
 #include "handles.h"
 #include "shared.h"
+#include "numbered_table.h"
 #include "window_record.h"
 
 namespace tinydesk {
@@ -59,10 +62,12 @@ struct WindowInput {
     bool inside = false;
 };
 
-std::map<int, Gadget> gadgets;
+void forget_gadget(int number, Gadget& gadget);
+NumberedTable<Gadget> gadgets(forget_gadget);
 std::vector<int> making_order;  // gadgets are painted in the order they were made
 std::map<Handle, WindowInput> inputs;
 std::set<Handle> windows_with_gadgets;
+bool ending = false;  // the end routine frees them all: nothing is painted
 
 // The look.
 constexpr std::uint32_t face = 0xF0F0F0, ink = 0x000000;
@@ -159,7 +164,7 @@ WindowRecord* window_of(const Gadget& gadget) { return find_window_by_handle(gad
 void repaint(WindowRecord& window, const Rect& clip) {
     const WindowInput& input = inputs[window.handle];
     for (const int number : making_order) {
-        const Gadget& gadget = gadgets.at(number);
+        const Gadget& gadget = *gadgets.find(number);
         if (gadget.window != window.handle || intersection(gadget.area, clip).empty()) continue;
         const bool held = input.held == number && (gadget.kind != GadgetKind::button || input.inside);
         const bool has_keyboard = input.keyboard == number;
@@ -188,37 +193,32 @@ WindowRecord* gadget_window() {
     return nullptr;
 }
 
-// Drops the gadget of that number, its rectangle painted over with the window's face.
-void free_gadget(int number) {
-    const auto found = gadgets.find(number);
-    if (found == gadgets.end()) return;
-    const Gadget old = std::move(found->second);
-    gadgets.erase(found);
+// A gadget going: nothing holds it any more, and its rectangle is painted
+// over with the window's face.
+void forget_gadget(int number, Gadget& gadget) {
     std::erase(making_order, number);
     for (auto& [window, input] : inputs) {
         if (input.keyboard == number) input.keyboard = -1;
         if (input.held == number) input.held = -1;
     }
-    if (WindowRecord* window = window_of(old)) {
-        fill(window->client, old.area, old.area, face);
-        repaint(*window, old.area);
+    if (WindowRecord* window = ending ? nullptr : window_of(gadget)) {
+        fill(window->client, gadget.area, gadget.area, face);
+        repaint(*window, gadget.area);
     }
 }
 
 Gadget* find_gadget(int number) {
-    const auto found = gadgets.find(number);
-    if (found == gadgets.end()) return nullptr;
+    Gadget* gadget = gadgets.find(number);
     // A gadget whose window has closed has gone with it.
-    if (window_of(found->second) == nullptr) {
-        gadgets.erase(found);
-        std::erase(making_order, number);
+    if (gadget != nullptr && window_of(*gadget) == nullptr) {
+        gadgets.free(number);
         return nullptr;
     }
-    return &found->second;
+    return gadget;
 }
 
 Handle add_gadget(Gadget gadget) {
-    free_gadget(gadget.number);
+    gadgets.free(gadget.number);
     WindowRecord* window = gadget_window();
     if (window == nullptr || gadget.area.w < 0 || gadget.area.h < 0) return 0;
     // A window that holds gadgets has the face colour of a dialog.
@@ -227,10 +227,8 @@ Handle add_gadget(Gadget gadget) {
     }
     gadget.window = window->handle;
     gadget.handle = new_handle();
-    const int number = gadget.number;
-    gadgets[number] = std::move(gadget);
-    making_order.push_back(number);
-    const Gadget& made = gadgets.at(number);
+    const Gadget& made = gadgets.put(gadget.number, std::make_unique<Gadget>(std::move(gadget)));
+    making_order.push_back(made.number);
     repaint(made);
     return made.handle;
 }
@@ -381,7 +379,7 @@ void gadgets_button(WindowRecord& window, int button, bool down, int x, int y) {
     if (down) {
         Gadget* hit = nullptr;
         for (auto number = making_order.rbegin(); number != making_order.rend(); ++number) {
-            Gadget& gadget = gadgets.at(*number);
+            Gadget& gadget = *gadgets.find(*number);
             if (gadget.window == window.handle && gadget.area.contains(x, y)) {
                 hit = &gadget;
                 break;
@@ -452,12 +450,21 @@ bool gadget_script_state(int number, int state) {
 }
 
 void gadgets_follow_images() {
-    for (auto& [number, gadget] : gadgets) {
+    for (const auto& [number, held] : gadgets) {
+        Gadget& gadget = *held;
         if (gadget.kind != GadgetKind::image || gadget.image == 0) continue;
         if (image_picture_by_handle(gadget.image) != nullptr) continue;
         show_image(gadget, 0);
         repaint(gadget);
     }
+}
+
+void release_gadgets() {
+    ending = true;
+    gadgets.free_all();
+    inputs.clear();
+    windows_with_gadgets.clear();
+    ending = false;
 }
 
 }  // namespace tinydesk

@@ -14,9 +14,13 @@ namespace tinydesk {
 using FileBytes = std::span<const std::uint8_t>;
 
 // The largest picture a loader makes: a side of at most 32,768 pixels and at
-// most 64 Mi pixels in all (256 MiB at 32 bits).
+// most 64 Mi pixels in all (256 MiB at 32 bits). The fuzz build lowers the
+// area, so that its runs are not spent clearing pictures of tiny RLE files.
+#ifndef TINYDESK_LARGEST_AREA
+#define TINYDESK_LARGEST_AREA (std::int64_t{1} << 26)
+#endif
 constexpr std::int64_t largest_side = 32768;
-constexpr std::int64_t largest_area = std::int64_t{1} << 26;
+constexpr std::int64_t largest_area = TINYDESK_LARGEST_AREA;
 inline bool picture_size_allowed(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= largest_side && height <= largest_side &&
            width * height <= largest_area;

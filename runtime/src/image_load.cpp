@@ -1,12 +1,14 @@
 // Loading images from files: the whole file is read into memory (regular
-// files only, at most 256 MiB) and handed to the decoder its first bytes name.
+// files only, so a folder or a pipe is refused at once; at most 256 MiB)
+// and handed to the decoder its first bytes name.
 #include <sys/stat.h>
 
 #include <cstdio>
 #include <vector>
 
 #include "image_decode.h"
-#include "shared.h"
+#include "image_record.h"
+#include "regular_file.h"
 #include "tinydesk/image.h"
 
 namespace tinydesk {
@@ -17,11 +19,10 @@ constexpr std::int64_t largest_file = std::int64_t{256} << 20;
 bool jpeg_registered = false;
 
 bool read_whole_file(const Text& path, std::vector<std::uint8_t>& bytes) {
-    std::FILE* file = std::fopen(path.c_str(), "rb");
+    std::FILE* file = open_regular_file(path, false);
     if (file == nullptr) return false;
-    // A folder, a pipe or a device is no picture, and may never end.
     struct stat status {};
-    bool read = fstat(fileno(file), &status) == 0 && S_ISREG(status.st_mode) && status.st_size <= largest_file;
+    bool read = fstat(fileno(file), &status) == 0 && status.st_size <= largest_file;
     if (read) {
         bytes.resize(static_cast<std::size_t>(status.st_size));
         read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();

@@ -44,6 +44,7 @@ void end_program(const char* reason) {
     release_drawing();
     release_timers();
     release_files();
+    release_gadgets();
     close_all_windows();
     release_screen();
     release_movies();

@@ -20,7 +20,7 @@ struct Edge {
     double a = 0, b = 0, c = 0;
     bool on_edge_inside = false;
 
-    double at(double px, double py) const { return a * px + b * py + c; }
+    double at(double px, double py) const { return a * px + (b * py + c); }
     bool covers(double px, double py) const {
         const double value = at(px, py);
         return value > 0 || (value == 0 && on_edge_inside);
@@ -47,8 +47,10 @@ void put(std::uint8_t* to, const std::uint8_t* from, int alpha) {
     for (int byte = 0; byte < 3; ++byte) to[byte] = blend_byte(from[byte], to[byte], alpha);
 }
 
+// floor(coordinate * size), held to 0..size - 1; below size - 1 the value is
+// not negative, so truncating is flooring.
 int texel(double coordinate, int size) {
-    const double scaled = std::floor(coordinate * size);
+    const double scaled = coordinate * size;
     if (!(scaled >= 0)) return 0;  // NaN too
     return scaled >= size - 1 ? size - 1 : static_cast<int>(scaled);
 }
@@ -63,9 +65,7 @@ void draw_triangle(const PixelBuffer& texture, PixelBuffer& target, const Vertex
     const double area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
     if (area == 0 || !std::isfinite(area)) return;
     const double sign = area > 0 ? 1 : -1;
-    // Edge k lies opposite vertex k, so its value over |area| is that vertex's weight.
     const Edge edges[3] = {make_edge(v1, v2, sign), make_edge(v2, v0, sign), make_edge(v0, v1, sign)};
-    const double whole = std::fabs(area);
 
     const double min_y = std::min({v0.y, v1.y, v2.y}), max_y = std::max({v0.y, v1.y, v2.y});
     const double min_x = std::min({v0.x, v1.x, v2.x}), max_x = std::max({v0.x, v1.x, v2.x});
@@ -95,14 +95,19 @@ void draw_triangle(const PixelBuffer& texture, PixelBuffer& target, const Vertex
         while (first <= last && !covered(first)) ++first;
         while (last >= first && !covered(last)) --last;
 
-        std::uint8_t* to = first <= last ? target.at(first, row) : nullptr;
+        if (first > last) continue;
+        // Edge k lies opposite vertex k: its value is that vertex's weight
+        // times the area, so u = sum(e_k u_k q_k) / sum(e_k q_k), one division
+        // of values that are exact for corners on whole or half pixels.
+        const double rest0 = edges[0].b * cy + edges[0].c, rest1 = edges[1].b * cy + edges[1].c,
+                     rest2 = edges[2].b * cy + edges[2].c;
+        std::uint8_t* to = target.at(first, row);
         for (int column = first; column <= last; ++column, to += target.bytes_per_pixel) {
             const double cx = column + 0.5;
-            const double w0 = edges[0].at(cx, cy) / whole, w1 = edges[1].at(cx, cy) / whole,
-                         w2 = edges[2].at(cx, cy) / whole;
-            const double q = w0 * v0.q + w1 * v1.q + w2 * v2.q;
-            const double u = (w0 * v0.uq + w1 * v1.uq + w2 * v2.uq) / q;
-            const double v = (w0 * v0.vq + w1 * v1.vq + w2 * v2.vq) / q;
+            const double e0 = edges[0].a * cx + rest0, e1 = edges[1].a * cx + rest1, e2 = edges[2].a * cx + rest2;
+            const double q = e0 * v0.q + e1 * v1.q + e2 * v2.q;
+            const double u = (e0 * v0.uq + e1 * v1.uq + e2 * v2.uq) / q;
+            const double v = (e0 * v0.vq + e1 * v1.vq + e2 * v2.vq) / q;
             put(to, texture.at(texel(u, texture.width), texel(v, texture.height)), alpha);
         }
     }

@@ -1,6 +1,7 @@
 #include "tinydesk/win32.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "backend/backend.h"
 #include "console_state.h"
@@ -10,6 +11,7 @@
 #include "handles.h"
 #include "input.h"
 #include "shared.h"
+#include "shell.h"
 #include "timer.h"
 #include "tinydesk/program.h"
 
@@ -79,9 +81,12 @@ int GetSystemMetrics(int index) {
 
 HWND GetDesktopWindow() { return desktop_window; }
 
-HDC GetDC(HWND window) { return window == desktop_window ? desktop_context : 0; }
+// No window, as the desktop's own, means the whole screen.
+HDC GetDC(HWND window) { return window == desktop_window || window == 0 ? desktop_context : 0; }
 
-int ReleaseDC(HWND window, HDC dc) { return window == desktop_window && dc == desktop_context ? 1 : 0; }
+int ReleaseDC(HWND window, HDC dc) {
+    return (window == desktop_window || window == 0) && dc == desktop_context ? 1 : 0;
+}
 
 BOOL BitBlt(HDC destination, int x, int y, int width, int height, HDC source, int source_x, int source_y,
             DWORD operation) {
@@ -106,6 +111,19 @@ UINT_PTR SetTimer(HWND window, UINT_PTR id, UINT elapse, TIMERPROC procedure) {
 }
 
 BOOL KillTimer(HWND window, UINT_PTR id) { return timer_kill(window, id) ? 1 : 0; }
+
+HINSTANCE ShellExecuteA(HWND owner, const char* verb, const char* file, const char* parameters, const char* directory,
+                        int show) {
+    (void)owner;
+    (void)directory;
+    (void)show;
+    if (file == nullptr || *file == '\0') return ERROR_FILE_NOT_FOUND;
+    const bool opens = verb == nullptr || *verb == '\0' || std::strcmp(verb, "open") == 0;
+    // Parameters would be further arguments of whatever opens the address.
+    const bool plain = parameters == nullptr || *parameters == '\0';
+    if (!opens || !plain) return SE_ERR_NOASSOC;
+    return open_address(file) ? 42 : SE_ERR_NOASSOC;
+}
 
 HANDLE GetStdHandle(DWORD which) {
     return which == STD_OUTPUT_HANDLE ? console_output_handle() : 0;

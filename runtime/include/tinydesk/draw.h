@@ -45,6 +45,9 @@ void draw_box(int x, int y, int width, int height, Colour colour);
 // across, from x - r + 1 to x + r, in the single-state variant.
 void draw_circle(int x, int y, int radius);
 void draw_circle(int x, int y, int radius, Colour colour);
+// Ellipses: as discs in the context variant; in the single-state variant the
+// bounding box (x - rx, y - ry) to (x + rx, y + ry) without its right and
+// bottom edge, one pixel left of and above a disc of the same radius.
 void draw_ellipse(int x, int y, int radius_x, int radius_y);
 void draw_ellipse(int x, int y, int radius_x, int radius_y, Colour colour);
 

@@ -46,7 +46,8 @@ constexpr int SM_CXSCREEN = 0;
 constexpr int SM_CYSCREEN = 1;
 int GetSystemMetrics(int index);
 
-// The desktop's device context and a copy from it into a drawing's.
+// The desktop's device context and a copy from it into a drawing's. GetDC of
+// the desktop window, or of no window (0), is the whole screen's.
 HWND GetDesktopWindow();
 HDC GetDC(HWND window);
 int ReleaseDC(HWND window, HDC dc);
@@ -186,6 +187,17 @@ struct BITMAP {
 // handle of no image or a size smaller than the whole record.
 int GetObjectA(HGDIOBJ object, int size, void* record);
 
+// Opens `file`, a web address or a file, with the verb "open" (or none) by
+// handing it to the desktop's opener as one argument, not waited for. The
+// owner window, directory and show command change nothing here; parameters
+// are refused. Answers a value above 32 when the opener was started, else
+// SE_ERR_NOASSOC (nothing can open it) or ERROR_FILE_NOT_FOUND (no file named).
+using HINSTANCE = std::uintptr_t;
+constexpr int SW_SHOWNORMAL = 1;
+constexpr HINSTANCE ERROR_FILE_NOT_FOUND = 2;
+constexpr HINSTANCE SE_ERR_NOASSOC = 31;
+HINSTANCE ShellExecuteA(HWND owner, const char* verb, const char* file, const char* parameters, const char* directory,
+                        int show);
 // A console cell: column X, row Y.
 struct COORD {
     SHORT X;

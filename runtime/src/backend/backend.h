@@ -17,8 +17,9 @@
 //   - may_start() for each facility (headless: TINYDESK_FAIL);
 //   - the devices, each an interface of its own in this folder: music()
 //     (music_device.h), cursor() (cursor_device.h), system_keys()
-//     (system_keys_device.h) and opener() (opener_device.h); the other
-//     devices (dialogs, console, wave-out, camera) come the same way.
+//     (system_keys_device.h), opener() (opener_device.h) and dialogs()
+//     (dialogs.h); the other devices (console, wave-out, camera) come the
+//     same way.
 //
 // Which facility calls a backend may make back, and only from the main
 // thread, inside one of the calls above:
@@ -28,6 +29,8 @@
 //     shortcuts and gadgets with their items), window_resized() (the user
 //     resized a window), window_key_pressed() (a key went down in a window:
 //     its shortcuts speak);
+//   - gadgets: gadgets_pointer_moved(), gadgets_button(), gadgets_key() (the
+//     mouse and keys in a window) and gadget_script_state() (gadget_input.h);
 //   - the window list: all_windows(), first_window() (window_record.h);
 //   - ending: end_program() (limits, endless waits) and ProgramEnd() (no
 //     display), which run the end routine and never return;

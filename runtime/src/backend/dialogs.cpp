@@ -144,6 +144,35 @@ Colour colour_from_tool_answer(const std::string& text) {
     return static_cast<Colour>(red | green << 8 | blue << 16);
 }
 
+namespace {
+bool listed_before(const FolderEntry& a, const FolderEntry& b) {
+    if (a.folder != b.folder) return a.folder;
+    return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
+                                        [](char x, char y) { return lower(x) < lower(y); });
+}
+}  // namespace
+
+FolderListing list_folder(const std::filesystem::path& folder, const FileFilter* filter) {
+    namespace fs = std::filesystem;
+    FolderListing listing;
+    if (folder.has_parent_path() && folder != folder.root_path()) listing.entries.push_back({"..", true});
+    std::error_code failure;
+    std::vector<FolderEntry> found;
+    for (fs::directory_iterator item(folder, fs::directory_options::skip_permission_denied, failure), end;
+         !failure && item != end; item.increment(failure)) {
+        const std::string name = item->path().filename().string();
+        if (name.empty() || name[0] == '.') continue;
+        std::error_code kind;
+        const bool is_folder = item->is_directory(kind);
+        if (!is_folder && filter != nullptr && !name_passes(name, *filter)) continue;
+        found.push_back({name, is_folder});
+    }
+    listing.readable = !failure;
+    std::sort(found.begin(), found.end(), listed_before);
+    listing.entries.insert(listing.entries.end(), found.begin(), found.end());
+    return listing;
+}
+
 std::unique_ptr<DialogDevice> make_headless_dialogs() { return std::make_unique<HeadlessDialogs>(); }
 
 }  // namespace tinydesk

@@ -8,6 +8,7 @@
 // paths are the file system's own bytes.
 #pragma once
 
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -70,6 +71,22 @@ std::vector<FileFilter> file_filters_from(const Text& pattern, int first);
 // character), letters of either case alike, as on the system it comes from.
 bool name_matches(const std::string& name, const std::string& pattern);
 bool name_passes(const std::string& name, const FileFilter& filter);
+
+// What a file dialog of ours lists of a folder: ".." first (but at the
+// root), then the sub-folders, then the files that pass the filter (every
+// file without one), each group in the order of their names with letters of
+// either case alike. Names starting with '.' are hidden. `readable` is false
+// when the folder could not be read.
+struct FolderEntry {
+    std::string name;
+    bool folder = false;
+    bool operator==(const FolderEntry&) const = default;
+};
+struct FolderListing {
+    std::vector<FolderEntry> entries;
+    bool readable = true;
+};
+FolderListing list_folder(const std::filesystem::path& folder, const FileFilter* filter);
 
 // A queued colour answer: "cancel" or a number 0..0xFFFFFF; anything else cancels.
 Colour colour_from_queued_answer(const std::string& text);

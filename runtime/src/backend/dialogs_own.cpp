@@ -401,19 +401,6 @@ MessageAnswer own_message_box(const Text& title, const Text& text) {
 // filter, a file name field that takes typed names and paths, the filter, and
 // Open and Cancel.
 
-struct Entry {
-    std::string name;
-    bool folder = false;
-};
-
-char folded(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool before(const Entry& a, const Entry& b) {
-    if (a.folder != b.folder) return a.folder;
-    return std::lexicographical_compare(a.name.begin(), a.name.end(), b.name.begin(), b.name.end(),
-                                        [](char x, char y) { return folded(x) < folded(y); });
-}
-
 class FileDialog {
 public:
     FileDialog(const Text& default_file, const Text& pattern, int first_filter)
@@ -459,22 +446,9 @@ private:
     static constexpr int visible_rows = 14;
 
     void read_folder() {
-        entries_.clear();
-        if (folder_.has_parent_path() && folder_ != folder_.root_path()) entries_.push_back({"..", true});
-        std::error_code failure;
-        std::vector<Entry> found;
-        for (fs::directory_iterator item(folder_, fs::directory_options::skip_permission_denied, failure), end;
-             !failure && item != end; item.increment(failure)) {
-            const std::string name = item->path().filename().string();
-            if (name.empty() || name[0] == '.') continue;
-            std::error_code kind;
-            const bool folder = item->is_directory(kind);
-            if (!folder && !filters_.empty() && !name_passes(name, filters_[filter_])) continue;
-            found.push_back({name, folder});
-        }
-        note_ = failure ? "This folder cannot be read." : "";
-        std::sort(found.begin(), found.end(), before);
-        entries_.insert(entries_.end(), found.begin(), found.end());
+        FolderListing listing = list_folder(folder_, filters_.empty() ? nullptr : &filters_[filter_]);
+        entries_ = std::move(listing.entries);
+        note_ = listing.readable ? "" : "This folder cannot be read.";
         selected_ = entries_.empty() ? -1 : 0;
         top_ = 0;
     }
@@ -492,7 +466,7 @@ private:
         if (!name_.empty()) {
             target = fs::path(name_).is_absolute() ? fs::path(name_) : folder_ / name_;
         } else if (selected_ >= 0) {
-            const Entry& entry = entries_[static_cast<std::size_t>(selected_)];
+            const FolderEntry& entry = entries_[static_cast<std::size_t>(selected_)];
             target = entry.name == ".." ? folder_.parent_path() : folder_ / entry.name;
         } else {
             return;
@@ -513,7 +487,7 @@ private:
         selected_ = std::clamp(index, 0, static_cast<int>(entries_.size()) - 1);
         if (selected_ < top_) top_ = selected_;
         if (selected_ >= top_ + visible_rows) top_ = selected_ - visible_rows + 1;
-        const Entry& entry = entries_[static_cast<std::size_t>(selected_)];
+        const FolderEntry& entry = entries_[static_cast<std::size_t>(selected_)];
         name_ = entry.folder ? "" : entry.name;
         note_.clear();
     }
@@ -588,7 +562,7 @@ private:
         for (int row = 0; row < visible_rows; ++row) {
             const int index = top_ + row;
             if (index >= static_cast<int>(entries_.size())) break;
-            const Entry& entry = entries_[static_cast<std::size_t>(index)];
+            const FolderEntry& entry = entries_[static_cast<std::size_t>(index)];
             const int y = list.y + 2 + row * row_height;
             const bool on = index == selected_;
             if (on) painter.fill({list.x + 2, y, list.w - 4, row_height}, chosen);
@@ -631,7 +605,7 @@ private:
     std::vector<FileFilter> filters_;
     std::size_t filter_ = 0;
     fs::path folder_;
-    std::vector<Entry> entries_;
+    std::vector<FolderEntry> entries_;
     int selected_ = -1;
     int top_ = 0;
     std::string name_;

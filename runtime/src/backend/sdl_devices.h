@@ -20,7 +20,6 @@ std::string start_sdl_video();
 
 // Keeps the sound library's own error lines off standard error.
 void quiet_sound_library();
-
 // Capture driver N is /dev/videoN through `io` (nullptr: libv4l2's own calls),
 // a frame taken each period by `clock`.
 std::unique_ptr<CameraDevice> make_v4l2_camera(std::function<Ticks()> clock, std::unique_ptr<V4l2Io> io = nullptr);
