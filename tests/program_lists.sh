@@ -3,7 +3,7 @@
 # (add_program, written by the build to BUILD_DIR/programs.txt as "family name"
 # lines): the README's table, bench/programs.txt (a program is timed there, or
 # named on a "# untimed NAME: why" line), the programs scripts/run lists, and
-# those the desktop smoke test runs.
+# those the desktop smoke test runs (beside the tests' own probes).
 #   program_lists.sh BUILD_DIR SOURCE_DIR
 set -euo pipefail
 build=$1
@@ -22,6 +22,12 @@ compare() {
     cut -d' ' -f2 "$declared" | sort -u > "$declared.names"
   else
     cp "$declared" "$declared.names"
+  fi
+  local twice
+  twice=$(sort "$listed" | uniq -d)
+  if [ -n "$twice" ]; then
+    echo "program lists: $what names twice:" $twice >&2
+    status=1
   fi
   sort -u "$listed" -o "$listed"
   local missing extra
@@ -52,9 +58,10 @@ compare "bench/programs.txt" names
 "$root/scripts/run" | awk '/^  / { print $1 }' > "$listed"
 compare "scripts/run's list" names
 
-# The smoke test may run a few, but only programs that exist.
+# The smoke test may run a few, but only programs that exist (or the tests' own probes).
 grep -o 'built [a-z0-9-]*' "$root/tests/desktop_smoke.sh" | cut -d' ' -f2 | sort -u > "$listed"
-extra=$(cut -d' ' -f2 "$declared" | sort -u | comm -13 - "$listed")
+extra=$( { cut -d' ' -f2 "$declared"; grep -o 'add_executable([a-z0-9-]*' "$root/tests/CMakeLists.txt" | cut -d'(' -f2; } |
+  sort -u | comm -13 - "$listed")
 if [ -n "$extra" ]; then
   echo "program lists: tests/desktop_smoke.sh runs programs that are not declared:" $extra >&2
   status=1

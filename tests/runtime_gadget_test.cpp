@@ -262,10 +262,11 @@ TEST(Gadgets, TheScriptSetsStatesAndDrivesTheMouse) {
               "3: 3=0\n"
               "4: 0=255\n"
               "5: 0=254 0=254\n");
-    const auto refused = run.events("script");
-    ASSERT_EQ(refused.size(), 1u);
-    EXPECT_EQ(refused[0]->number("line"), 4);
-    EXPECT_EQ(refused[0]->text("refused"), "no gadget 7");
+    const auto unused = run.events("script_unused");
+    ASSERT_EQ(unused.size(), 1u);
+    EXPECT_EQ(unused[0]->number("line"), 4);
+    EXPECT_EQ(unused[0]->text("action"), "gadget");
+    EXPECT_EQ(unused[0]->text("reason"), "no gadget of that number");
 }
 
 }  // namespace

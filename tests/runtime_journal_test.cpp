@@ -18,11 +18,9 @@ const ProgramDescription tinydesk::program_description{"runtime_journal_test", "
 
 namespace {
 
-TEST(Journal, FilesWrittenAndSoundsHaveTheirLines) {
+TEST(Journal, FilesWrittenHaveTheirLine) {
     const auto run = run_in_child({}, "", [] {
         journal_file_written("/tmp/GJ", 1234, true);
-        journal_sound("wave-out", true, "13230000 bytes");
-        journal_sound("wave-out", false, "13230000 bytes");
     });
     ASSERT_EQ(run.exit_code, 0) << run.error_text;
     const auto written = run.events("file_write");
@@ -30,9 +28,6 @@ TEST(Journal, FilesWrittenAndSoundsHaveTheirLines) {
     EXPECT_EQ(written[0]->text("path"), "/tmp/GJ");
     EXPECT_EQ(written[0]->number("bytes"), 1234);
     EXPECT_TRUE(written[0]->flag("complete"));
-    ASSERT_EQ(run.events("sound_started").size(), 1u);
-    ASSERT_EQ(run.events("sound_finished").size(), 1u);
-    EXPECT_EQ(run.events("sound_finished")[0]->text("device"), "wave-out");
 }
 
 TEST(Journal, WhatTheScriptSaidAndNothingTookUpIsToldAtExit) {

@@ -54,6 +54,8 @@ TEST(WindowTimers, ABusyProgramGetsOneEventPerTimerAndThePeriodsGoOn) {
         win32::SetTimer(window, 9, 0, nullptr);  // 10 ms at least
         runtime_delay(350);
         note(event_line(event_poll()));
+        // Timer 9's event still waits; its next period passes without a second one.
+        runtime_delay(20);
         note(event_line(event_poll()));
         note(event_line(event_poll()));
         note(event_line(event_wait()));
@@ -62,10 +64,10 @@ TEST(WindowTimers, ABusyProgramGetsOneEventPerTimerAndThePeriodsGoOn) {
     ASSERT_EQ(run.exit_code, 0) << run.error_text;
     EXPECT_EQ(run.notes,
               "275 item 0 wparam 1 at 350\n"
-              "275 item 0 wparam 9 at 350\n"
-              "0 item 0 wparam 0 at 350\n"
-              "275 item 0 wparam 9 at 360\n"
-              "275 item 0 wparam 9 at 370\n");
+              "275 item 0 wparam 9 at 370\n"
+              "0 item 0 wparam 0 at 370\n"
+              "275 item 0 wparam 9 at 380\n"
+              "275 item 0 wparam 9 at 390\n");
 }
 
 TEST(WindowShortcuts, GiveTheirIdAsTheItemWithoutModifiers) {

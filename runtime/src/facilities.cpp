@@ -5,8 +5,8 @@
 namespace tinydesk {
 
 namespace {
-constexpr const char* facilities[] = {"window",  "screen", "keyboard", "mouse", "sprite3d", "library",
-                                       "dialog",  "console", "memory",  "sound", "camera",   "gadget"};
+constexpr const char* facilities[] = {"window", "screen",  "keyboard", "mouse", "sprite3d", "library",
+                                       "dialog", "console", "memory",   "sound", "camera"};
 }  // namespace
 
 bool known_facility(std::string_view name) {

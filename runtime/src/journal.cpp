@@ -74,10 +74,6 @@ void journal_file_written(const std::string& path, std::int64_t bytes, bool comp
     journal("file_write", {{"path", path}, {"bytes", bytes}, {"complete", complete}});
 }
 
-void journal_sound(const char* device, bool started, const std::string& what) {
-    journal(started ? "sound_started" : "sound_finished", {{"device", device}, {"what", what}});
-}
-
 void journal_close() {
     if (log_file != nullptr) std::fclose(log_file);
     log_file = nullptr;

@@ -29,8 +29,4 @@ void journal_close();
 // facility's own line). Facilities that write files call it once it is closed.
 void journal_file_written(const std::string& path, std::int64_t bytes, bool complete);
 
-// A sound began ("sound_started") or came to its end ("sound_finished") on a
-// device ("music", "wave-out"), with what it is (a file, a buffer's size).
-void journal_sound(const char* device, bool started, const std::string& what);
-
 }  // namespace tinydesk

@@ -401,9 +401,7 @@ private:
                 if (!post_shortcut(first)) unused(action, "no window has a shortcut of that id");
                 break;
             case ActionKind::gadget_state:
-                if (!gadget_script_state(first, second)) {
-                    journal("script", {{"line", action.line}, {"refused", "no gadget " + std::to_string(first)}});
-                }
+                if (!gadget_script_state(first, second)) unused(action, "no gadget of that number");
                 break;
             case ActionKind::console_key:
                 console_.queue_key({first, action.has_second ? second : 0});

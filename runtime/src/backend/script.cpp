@@ -513,7 +513,7 @@ const ScriptAction* ScriptTimeline::take_due(Ticks clock) {
 
 std::vector<const ScriptAction*> ScriptTimeline::never_handed_out() const {
     std::vector<const ScriptAction*> left;
-    for (const auto* list : {&timed_, &flips_, &events_}) {
+    for (const auto* list : {&timed_, &flips_, &events_, &reads_}) {
         for (const ScriptAction* action : *list) {
             if (!handed_out_.contains(action)) left.push_back(action);
         }
@@ -565,6 +565,7 @@ std::vector<const ScriptAction*> ScriptTimeline::take_read(std::int64_t read) {
     while (next_read_ < reads_.size() && reads_[next_read_]->when < read) ++next_read_;
     std::vector<const ScriptAction*> due;
     while (next_read_ < reads_.size() && reads_[next_read_]->when == read) due.push_back(reads_[next_read_++]);
+    handed_out_.insert(due.begin(), due.end());
     return due;
 }
 
