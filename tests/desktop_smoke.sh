@@ -566,5 +566,29 @@ if built midi-fractal-show; then
   without_devices midi-fractal-show 2 -u DISPLAY SDL_AUDIODRIVER=alsa AUDIODEV=hw:77
 fi
 
+# roaming-webcam: without a camera its 320 x 240 window stays where it opened,
+# black, and no frame brings it events; Escape held in another window ends it
+# at its next event (here the move of its window, while Escape is down).
+if built roaming-webcam; then
+  start roaming-webcam
+  expect_window "$id" 320x240 "" roaming-webcam
+  xmessage -geometry +0+0 "another window" &
+  other=$!
+  # xmessage does not tell its process id: found by its class.
+  other_id=""
+  xmessage_shown() { other_id=$(xdotool search --onlyvisible --class xmessage 2>/dev/null | head -1); [ -n "$other_id" ]; }
+  poll 10 xmessage_shown || fail "xmessage showed no window"
+  timeout 5 xdotool windowfocus --sync "$other_id" 2>/dev/null || true
+  xdotool keydown Escape
+  sleep 0.3
+  if ended; then xdotool keyup Escape; fail "roaming-webcam ended before its next event"; fi
+  xdotool windowmove "$id" 40 40
+  poll 10 ended || { xdotool keyup Escape; fail "roaming-webcam did not end on Escape held in another window"; }
+  xdotool keyup Escape
+  expect_exit roaming-webcam 1
+  kill "$other" 2>/dev/null || true
+  wait "$other" 2>/dev/null || true
+fi
+
 if [ -n "${TINYDESK_SMOKE_KEEP:-}" ]; then keep_shots "$TINYDESK_SMOKE_KEEP"; fi
 echo "desktop smoke: passed"
