@@ -1,6 +1,7 @@
 #include "tinydesk/draw.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstring>
 
 #include "backend/backend.h"
@@ -12,6 +13,8 @@
 #include "window_record.h"
 
 namespace tinydesk {
+
+DrawFastPixels draw_fast_pixels;
 
 namespace {
 DrawingState state;
@@ -37,16 +40,62 @@ bool open() { return state.target != nullptr; }
 // delays and its end: every so many writes the backend is offered the
 // picture, and shows it at its own pace (a look at the clock, no more, when
 // it is not yet due).
-constexpr unsigned writes_between_offers = 4096;
-unsigned writes_since_offer = 0;
+constexpr int writes_between_offers = 4096;
+int writes_since_offer = 0;
+
+// The inline draw_set_pixel writes without looking at the window: it is given
+// only writes that would neither mark the window changed (it already is) nor
+// reach the next offer. What it used is counted in before the count is read.
+int writes_granted = 0;
+bool granted_on_window = false;
+
+void take_back_writes() {
+    if (granted_on_window) writes_since_offer += writes_granted - draw_fast_pixels.writes_left;
+    writes_granted = draw_fast_pixels.writes_left = 0;
+    granted_on_window = false;
+}
+
+void grant_writes() {
+    if (state.window == nullptr) {
+        writes_granted = INT_MAX;
+    } else if (state.window_dirty) {
+        writes_granted = std::max(writes_between_offers - 1 - writes_since_offer, 0);
+        granted_on_window = true;
+    } else {
+        writes_granted = 0;
+    }
+    draw_fast_pixels.writes_left = writes_granted;
+}
+
+// Called whenever the drawing or where its picture's bytes lie may have
+// changed: opening, ending, a picture going away, and (through watch_picture)
+// any reset, flip or resize of the picture drawn on.
+void refresh_fast_pixels() {
+    take_back_writes();
+    draw_fast_pixels = DrawFastPixels{};
+    const PixelBuffer* picture = state.target;
+    if (picture != nullptr && picture->bytes_per_pixel == 4 && !picture->empty() &&
+        picture->bytes.size() >= static_cast<std::size_t>(picture->pitch) * static_cast<std::size_t>(picture->height)) {
+        draw_fast_pixels.bytes = state.target->bytes.data();
+        draw_fast_pixels.width = picture->width;
+        draw_fast_pixels.height = picture->height;
+        draw_fast_pixels.pitch = picture->pitch;
+    }
+    grant_writes();
+    watch_picture(picture, picture != nullptr ? refresh_fast_pixels : nullptr);
+}
 
 void mark_changed() {
-    if (!state.window) return;
-    state.window_dirty = true;
-    if (++writes_since_offer < writes_between_offers) return;
-    writes_since_offer = 0;
-    state.window_dirty = false;
-    window_changed(*state.window);
+    take_back_writes();
+    if (state.window) {
+        state.window_dirty = true;
+        if (++writes_since_offer >= writes_between_offers) {
+            writes_since_offer = 0;
+            state.window_dirty = false;
+            window_changed(*state.window);
+        }
+    }
+    grant_writes();
 }
 }  // namespace
 
@@ -57,14 +106,18 @@ void draw_select_variant(DrawingVariant chosen) { variant = chosen; }
 // Shows what a drawing on a window has changed so far.
 void draw_show_window_changes() {
     if (state.window && state.window_dirty) {
+        take_back_writes();
         state.window_dirty = false;
+        grant_writes();
         window_changed(*state.window);
     }
 }
 
 // A picture is going away: a drawing on it ends.
 void draw_forget(const PixelBuffer& picture) {
-    if (state.target == &picture) state = DrawingState{};
+    if (state.target != &picture) return;
+    state = DrawingState{};
+    refresh_fast_pixels();
 }
 
 void release_drawing() { draw_end(); }
@@ -78,12 +131,14 @@ Handle draw_begin(Canvas canvas) {
     state.target = target;
     state.window = window;
     state.device_context = new_handle();
+    refresh_fast_pixels();
     return state.device_context;
 }
 
 void draw_end() {
     draw_show_window_changes();
     state = DrawingState{};
+    refresh_fast_pixels();
 }
 
 void draw_set_mode(int mode) {
@@ -98,7 +153,7 @@ void draw_set_text_background(Colour background) {
     if (open()) state.text_background = background;
 }
 
-void draw_set_pixel(int x, int y, Colour colour) {
+void draw_set_pixel_out_of_line(int x, int y, Colour colour) {
     PixelBuffer* picture = state.target;
     if (picture == nullptr || !picture->contains(x, y)) return;
     std::uint8_t* where = picture->at(x, y);
@@ -114,7 +169,7 @@ void draw_set_pixel(int x, int y, Colour colour) {
     mark_changed();
 }
 
-Colour draw_get_pixel(int x, int y) {
+Colour draw_get_pixel_out_of_line(int x, int y) {
     if (!open() || !state.target->contains(x, y)) return -1;
     return colour_from_pixel(load_pixel(state.target->at(x, y)));
 }

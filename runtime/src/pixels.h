@@ -17,6 +17,15 @@ struct PixelBuffer {
     int pitch = 0;
     std::vector<std::uint8_t> bytes;
 
+    // Moving or assigning a picture tells the one picture being drawn on, if
+    // it is this one, that its bytes may have moved (see watch_picture).
+    PixelBuffer() = default;
+    PixelBuffer(const PixelBuffer&) = default;
+    PixelBuffer(PixelBuffer&& other) noexcept;
+    PixelBuffer& operator=(const PixelBuffer& other);
+    PixelBuffer& operator=(PixelBuffer&& other) noexcept;
+    ~PixelBuffer() = default;
+
     // Resizes to width x height, all black. False when there is no memory.
     bool reset(int new_width, int new_height, int new_bytes_per_pixel = 4);
     bool empty() const { return width <= 0 || height <= 0; }
@@ -26,6 +35,10 @@ struct PixelBuffer {
     }
     bool contains(int x, int y) const { return x >= 0 && y >= 0 && x < width && y < height; }
 };
+
+// The drawing facility keeps a copy of where the open drawing's bytes lie;
+// `moved` is called whenever `picture` is reset, assigned or moved from.
+void watch_picture(const PixelBuffer* picture, void (*moved)());
 
 // The bytes a Colour is stored as: blue = bits 16-23, green = bits 8-15 OR
 // bits 24-31, red = bits 0-7, and a negative value also sets red to 255. This

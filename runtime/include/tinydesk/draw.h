@@ -4,6 +4,7 @@
 // does nothing, and reading a pixel then gives -1.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "tinydesk/types.h"
@@ -33,8 +34,57 @@ void draw_set_mode(int mode);
 void draw_set_colour(Colour front);
 void draw_set_text_background(Colour background);
 
-void draw_set_pixel(int x, int y, Colour colour);
-Colour draw_get_pixel(int x, int y);  // -1 outside the canvas
+// Setting and reading pixels one by one is the inner loop of many programs,
+// and the runtime is a shared library, so the common case is written out here:
+// a drawing open on a 32-bit canvas, (x, y) inside it. The drawing facility
+// keeps `draw_fast_pixels` current whenever the drawing or its picture's bytes
+// change (a flip, a resize); its width and height are 0 when only the full
+// calls will do, and `writes_left` counts the writes the inline form may make
+// before a window must be offered its picture. Everything else goes out of line.
+// (__builtin_memcpy: <cstring> would put names such as `index` into every program.)
+struct DrawFastPixels {
+    std::uint8_t* bytes = nullptr;
+    int width = 0;
+    int height = 0;
+    int pitch = 0;
+    int writes_left = 0;
+};
+extern DrawFastPixels draw_fast_pixels;
+
+void draw_set_pixel_out_of_line(int x, int y, Colour colour);
+Colour draw_get_pixel_out_of_line(int x, int y);
+
+inline void draw_set_pixel(int x, int y, Colour colour) {
+    DrawFastPixels& fast = draw_fast_pixels;
+    if (static_cast<unsigned>(x) < static_cast<unsigned>(fast.width) &&
+        static_cast<unsigned>(y) < static_cast<unsigned>(fast.height) && fast.writes_left > 0) {
+        --fast.writes_left;
+        // The colour's bytes by the direct-write rule of a 32-bit screen; the
+        // pixel's fourth byte is kept.
+        const auto c = static_cast<std::uint32_t>(colour);
+        const std::uint32_t pixel =
+            (((c & 0xFFu) << 16) | (c & 0xFF00u) | static_cast<std::uint32_t>(colour >> 16)) & 0xFFFFFFu;
+        std::uint8_t* where = fast.bytes + static_cast<std::size_t>(y) * fast.pitch + static_cast<std::size_t>(x) * 4;
+        std::uint32_t word;
+        __builtin_memcpy(&word, where, 4);
+        word = (word & 0xFF000000u) | pixel;
+        __builtin_memcpy(where, &word, 4);
+        return;
+    }
+    draw_set_pixel_out_of_line(x, y, colour);
+}
+
+// -1 outside the canvas.
+inline Colour draw_get_pixel(int x, int y) {
+    const DrawFastPixels& fast = draw_fast_pixels;
+    if (static_cast<unsigned>(x) < static_cast<unsigned>(fast.width) &&
+        static_cast<unsigned>(y) < static_cast<unsigned>(fast.height)) {
+        std::uint32_t word;
+        __builtin_memcpy(&word, fast.bytes + static_cast<std::size_t>(y) * fast.pitch + static_cast<std::size_t>(x) * 4, 4);
+        return static_cast<Colour>(((word >> 16) & 0xFFu) | (word & 0xFF00u) | ((word & 0xFFu) << 16));
+    }
+    return draw_get_pixel_out_of_line(x, y);
+}
 
 // The rectangle between (x, y) and (x + width, y + height), whatever the signs,
 // without its right and bottom edges.
