@@ -254,3 +254,42 @@ TEST_F(DrawTest, TheFrontColourStartsBlackAndShapesWithoutAColourUseIt) {
     EXPECT_EQ(draw_get_pixel(4, 4), 0x0000FF);
     draw_end();
 }
+
+// The pixel calls reach the picture's bytes directly while a drawing is open;
+// they must follow the bytes when a flip swaps the screen's buffers or a
+// resize gives the picture new ones.
+TEST_F(DrawTest, PixelsFollowThePictureWhenItsBytesMove) {
+    draw_select_variant(DrawingVariant::context);
+    image_create(6, 8, 8, 32);
+    draw_begin(image_get_canvas(6));
+    draw_set_pixel(6, 6, 0x0000FF);
+    ASSERT_EQ(draw_get_pixel(6, 6), 0x0000FF);
+    ASSERT_NE(image_resize(6, 4, 4, image_resize_raw), 0);  // ends the drawing
+    draw_set_pixel(3, 3, 0x00FF00);
+    EXPECT_EQ(draw_get_pixel(6, 6), -1);
+    EXPECT_EQ(draw_get_pixel(3, 3), -1);
+    draw_begin(image_get_canvas(6));
+    EXPECT_EQ(draw_get_pixel(3, 3), 0x0000FF);  // (6, 6) stretched down
+    draw_end();
+
+    ASSERT_NE(window_open(1, 0, 0, 32, 32, "pixels", window_default), 0);
+    draw_begin(window_get_canvas(1));
+    draw_set_pixel(20, 20, 0x0000FF);
+    window_resize(1, 0, 0, 8, 8);
+    EXPECT_EQ(draw_get_pixel(20, 20), -1);
+    draw_set_pixel(7, 7, 0x00FF00);
+    EXPECT_EQ(draw_get_pixel(7, 7), 0x00FF00);
+    draw_end();
+
+    screen_init();
+    ASSERT_NE(screen_open(640, 480, 32, ""), 0);
+    draw_begin(screen_get_canvas());
+    draw_set_pixel(1, 1, 0x0000FF);
+    screen_flip(0);
+    EXPECT_EQ(draw_get_pixel(1, 1), 0);  // the other buffer, still black
+    draw_set_pixel(2, 2, 0x00FF00);
+    screen_flip(0);
+    EXPECT_EQ(draw_get_pixel(1, 1), 0x0000FF);
+    EXPECT_EQ(draw_get_pixel(2, 2), 0);
+    draw_end();
+}
