@@ -50,8 +50,8 @@ Frame& frame() {
 
 // The work each pair repeats: a colour and a place for call i.
 constexpr Colour colour_of(int i) { return static_cast<Colour>(0x203040 + (i & 0xff)); }
-constexpr int x_of(int i) { return (i * 37) % width; }
-constexpr int y_of(int i) { return (i * 91) % height; }
+constexpr int x_of(int i) { return static_cast<int>(static_cast<unsigned>(i) * 37u % width); }
+constexpr int y_of(int i) { return static_cast<int>(static_cast<unsigned>(i) * 91u % height); }
 
 void frame_clear_tinydesk(benchmark::State& state) {
     open_screen(DrawingVariant::context);
