@@ -122,9 +122,16 @@ void draw_ellipse_shape(int x, int y, int radius_x, int radius_y, Colour colour,
 
 void draw_box(int x, int y, int width, int height, Colour colour) {
     if (!open() || width == 0 || height == 0) return;
-    draw_shape(Rectangle(std::min(x, x + width), std::min(y, y + height), std::max(x, x + width) - 1,
-                         std::max(y, y + height) - 1),
-               colour);
+    const int left = std::min(x, x + width), right = std::max(x, x + width) - 1;
+    const int top = std::min(y, y + height), bottom = std::max(y, y + height) - 1;
+    if (drawing().mode & draw_mode_outlined) {
+        draw_shape(Rectangle(left, top, right, bottom), colour);
+        return;
+    }
+    // Filled, every row is the same span: nothing to work out row by row.
+    const std::uint32_t pixel = pixel_from_colour(colour);
+    const int last_row = drawing().target->height - 1;
+    for (int row = std::max(top, 0); row <= std::min(bottom, last_row); ++row) shape_span(row, left, right, pixel);
 }
 
 void draw_box(int x, int y, int width, int height) { draw_box(x, y, width, height, drawing().front); }
