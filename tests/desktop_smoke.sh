@@ -590,5 +590,19 @@ if built roaming-webcam; then
   wait "$other" 2>/dev/null || true
 fi
 
+# The display going away (the session ends): a program on an X server of its
+# own ends at once, exit code 0, rather than spinning on a dead connection.
+if built pulse-grid; then
+  Xvfb ":$absent" -screen 0 640x480x24 -nolisten tcp >/dev/null 2>&1 &
+  server=$!
+  poll 5 test -e "/tmp/.X11-unix/X$absent" || fail "no second X server for the display test"
+  DISPLAY=":$absent" "$bin/pulse-grid" 2>"$work/gone.txt" &
+  pid=$!
+  sleep 1
+  kill "$server"
+  poll 5 ended || { kill -9 "$pid"; fail "pulse-grid did not end when its display went away"; }
+  expect_exit pulse-grid 1
+fi
+
 if [ -n "${TINYDESK_SMOKE_KEEP:-}" ]; then keep_shots "$TINYDESK_SMOKE_KEEP"; fi
 echo "desktop smoke: passed"

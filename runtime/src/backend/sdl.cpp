@@ -4,6 +4,7 @@
 #include <SDL.h>
 
 #include <sys/prctl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
@@ -843,6 +844,17 @@ private:
 
 std::unique_ptr<Backend> make_sdl_backend() { return std::make_unique<SdlBackend>(); }
 
+namespace {
+// The X server went away (the session ended, the server was stopped): nothing
+// can be shown or closed any more, and Xlib must not be called again, so the
+// end routine cannot run. End at once, as without a display.
+int display_lost(Display*) {
+    static const char said[] = "tinydesk: the display went away; the program ends\n";
+    (void)!write(STDERR_FILENO, said, sizeof said - 1);
+    _exit(0);
+}
+}  // namespace
+
 std::string start_sdl_video() {
     auto has_value = [](const char* variable) { return variable != nullptr && *variable != '\0'; };
     const bool chosen = has_value(std::getenv("SDL_VIDEODRIVER"));
@@ -863,6 +875,7 @@ std::string start_sdl_video() {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return "no X11 or Wayland display could be opened";
     }
+    if (driver != nullptr && std::strcmp(driver, "x11") == 0) XSetIOErrorHandler(display_lost);
     return {};
 }
 
