@@ -19,6 +19,7 @@
 #include "checks.h"
 #include "headless_run.h"
 #include "picture.h"
+#include "scratch.h"
 #include "tinydesk/arith.h"
 #include "tinydesk/random.h"
 
@@ -207,27 +208,22 @@ void expect_frame_over_some_noise(const Picture& picture, const Frame& frame) {
 class DataHome {
 public:
     explicit DataHome(bool with_tune) {
-        std::string pattern = (fs::temp_directory_path() / "tinydesk-media-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
         // The run inherits this process's variables: only ours must name a data folder.
         unsetenv("XDG_DATA_HOME");
         if (!with_tune) return;
-        fs::create_directories((path_ / midi_under_drive).parent_path());
+        fs::create_directories((folder_ / midi_under_drive).parent_path());
         // A type 0 MIDI file with one empty track.
         const unsigned char bytes[] = {'M', 'T', 'h', 'd', 0, 0, 0, 6, 0, 0, 0, 1, 0, 96,
                                        'M', 'T', 'r', 'k', 0, 0, 0, 4, 0, 0xFF, 0x2F, 0};
-        std::ofstream(path_ / midi_under_drive, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        std::ofstream(folder_ / midi_under_drive, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
     }
-    ~DataHome() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    std::string tune() const { return (path_ / midi_under_drive).string(); }
-    std::string path() const { return path_.string(); }
+    std::string tune() const { return (folder_ / midi_under_drive).string(); }
+    std::string path() const { return folder_.path().string(); }
 
 private:
-    fs::path path_;
+    tinydesk_test::TemporaryFolder folder_{"media"};
 };
+
 // Two flips with that data folder, the second captured.
 RunResult run_two_flips(const DataHome& data) {
     return run_program(TINYDESK_PROGRAM, Settings()

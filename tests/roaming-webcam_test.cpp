@@ -17,6 +17,7 @@
 
 #include "checks.h"
 #include "headless_run.h"
+#include "scratch.h"
 
 using namespace tinydesk_test;
 namespace fs = std::filesystem;
@@ -41,25 +42,17 @@ std::string frame(std::size_t size, int left, int top, int width, int height, ch
 // A folder of frames in name order; the camera repeats the last one.
 class FrameFolder {
 public:
-    FrameFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tinydesk-frames-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~FrameFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
     void add(const std::string& bytes, int copies = 1) {
         for (int k = 0; k < copies; ++k) {
             char name[16];
             std::snprintf(name, sizeof name, "%04d.raw", count_++);
-            std::ofstream(path_ / name, std::ios::binary) << bytes;
+            std::ofstream(folder_.path() / name, std::ios::binary) << bytes;
         }
     }
-    std::string path() const { return path_.string(); }
+    std::string path() const { return folder_.path().string(); }
 
 private:
-    fs::path path_;
+    tinydesk_test::TemporaryFolder folder_{"frames"};
     int count_ = 0;
 };
 

@@ -19,6 +19,7 @@
 #include "backend/headless_camera.h"
 #include "backend/sdl_devices.h"
 #include "backend/v4l2_capture.h"
+#include "scratch.h"
 #include "tinydesk/program.h"
 
 using tinydesk::DrawingVariant;
@@ -316,13 +317,7 @@ TEST(V4l2Camera, TakesTheNewestFrameEachPeriod) {
 class HeadlessFrames : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tinydesk-camera-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
-    }
-    void TearDown() override {
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
+        ASSERT_FALSE(folder_.empty());
     }
     void write(const std::string& name, std::size_t size, char value) {
         std::ofstream(folder_ / name, std::ios::binary) << std::string(size, value);
@@ -331,7 +326,8 @@ protected:
         return HeadlessCamera(failing, [this] { return ms_ * ticks_per_ms; });
     }
 
-    fs::path folder_;
+    tinydesk_test::TemporaryFolder scratch_{"camera"};
+    const fs::path folder_ = scratch_.path();
     std::int64_t ms_ = 1000;
 };
 

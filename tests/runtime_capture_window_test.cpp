@@ -15,6 +15,7 @@
 #include "capture_window.h"
 #include "ending.h"
 #include "journal.h"
+#include "scratch.h"
 #include "tinydesk/event.h"
 #include "tinydesk/program.h"
 #include "tinydesk/window.h"
@@ -44,9 +45,7 @@ LRESULT on_frame(HWND window, VIDEOHDR* header) {
 class CaptureWindows : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tinydesk-capture-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_FALSE(folder_.empty());
         fs::create_directories(folder_ / "frames");
         setenv("TINYDESK_BACKEND", "headless", 1);
         setenv("TINYDESK_LOG", (folder_ / "log.jsonl").c_str(), 1);
@@ -57,8 +56,6 @@ protected:
         tinydesk::stop_backend();
         tinydesk::journal_close();
         for (const char* name : {"TINYDESK_LOG", "TINYDESK_FAIL", "TINYDESK_CAMERA"}) unsetenv(name);
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     void frame_file(const std::string& name, std::size_t size, std::uint8_t value) {
@@ -88,7 +85,8 @@ protected:
         return events;
     }
 
-    fs::path folder_;
+    tinydesk_test::TemporaryFolder scratch_{"capture"};
+    const fs::path folder_ = scratch_.path();
     HWND parent_ = 0;
     LRESULT connected_ = 0;
 };

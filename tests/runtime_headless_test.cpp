@@ -18,6 +18,7 @@
 #include "headless_run.h"
 #include "picture.h"
 #include "png_write.h"
+#include "scratch.h"
 #include "tinydesk/program.h"
 #include "window_record.h"
 
@@ -33,21 +34,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A fresh folder for one test, removed after it.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "tinydesk-unit-XXXXXX").string();
-        if (mkdtemp(pattern.data()) != nullptr) path_ = pattern;
-    }
-    ~TempFolder() {
-        std::error_code ignored;
-        if (!path_.empty()) fs::remove_all(path_, ignored);
-    }
-    fs::path operator/(const std::string& name) const { return path_ / name; }
-    const fs::path& path() const { return path_; }
-
-private:
-    fs::path path_;
+struct TempFolder : tinydesk_test::TemporaryFolder {
+    TempFolder() : TemporaryFolder("unit") {}
 };
 
 void write_file(const fs::path& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }

@@ -17,6 +17,7 @@
 #include "backend/backend.h"
 #include "headless_run.h"
 #include "journal.h"
+#include "scratch.h"
 #include "tinydesk/movie.h"
 #include "tinydesk/program.h"
 
@@ -36,9 +37,7 @@ using namespace tinydesk;
 class Movies : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tinydesk-movie-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_FALSE(folder_.empty());
         setenv("TINYDESK_BACKEND", "headless", 1);
         setenv("XDG_DATA_HOME", (folder_ / "data").c_str(), 1);
         setenv("HOME", (folder_ / "home").c_str(), 1);
@@ -48,8 +47,6 @@ protected:
         release_movies();
         stop_backend();
         journal_close();
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     void make_file(const fs::path& path) {
@@ -76,7 +73,8 @@ protected:
         return entries.empty() ? "" : entries.back().text("path");
     }
 
-    fs::path folder_;
+    tinydesk_test::TemporaryFolder scratch_{"movie"};
+    const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(Movies, EveryPathLeadsUnderTheMediaFolder) {

@@ -16,6 +16,7 @@
 #include "ending.h"
 #include "headless_run.h"
 #include "journal.h"
+#include "scratch.h"
 #include "tinydesk/program.h"
 #include "tinydesk/win32.h"
 
@@ -42,9 +43,7 @@ const WAVEFORMATEX stereo16{WAVE_FORMAT_PCM, 2, 44100, 176400, 4, 16, 0};
 class WaveOut : public ::testing::Test {
 protected:
     void SetUp() override {
-        std::string pattern = (fs::temp_directory_path() / "tinydesk-wave-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        folder_ = pattern;
+        ASSERT_FALSE(folder_.empty());
         setenv("TINYDESK_BACKEND", "headless", 1);
         setenv("TINYDESK_CAPTURE", (folder_ / "capture").c_str(), 1);
         setenv("TINYDESK_LOG", (folder_ / "log.jsonl").c_str(), 1);
@@ -58,8 +57,6 @@ protected:
         unsetenv("TINYDESK_CAPTURE");
         unsetenv("TINYDESK_LOG");
         unsetenv("TINYDESK_FAIL");
-        std::error_code ignored;
-        fs::remove_all(folder_, ignored);
     }
 
     HWAVEOUT open() {
@@ -88,7 +85,8 @@ protected:
         return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
     }
 
-    fs::path folder_;
+    tinydesk_test::TemporaryFolder scratch_{"wave"};
+    const fs::path folder_ = scratch_.path();
 };
 
 TEST_F(WaveOut, OpensThatAreRefused) {
