@@ -68,43 +68,64 @@ TEST(Escape, WorkedPointsOnEveryPath) {
     escape_use_path(EscapePath::best);
 }
 
-// Grids around the sets with NaN and infinities among the points, a row count
-// that leaves part of a vector block over, and every storage and limit: each
-// path gives the plain rule's count in every pixel.
+// Grids around the sets with NaN and infinities among the points, sizes from
+// one point to lines that leave part of a vector over at either end, every
+// storage and limit, both orders of the counts: each path gives the plain
+// rule's count in every pixel, and the counts by rows are those by columns
+// transposed.
 TEST(Escape, EveryPathCountsAsThePlainRule) {
     std::mt19937 generator(7);
     std::uniform_real_distribution<double> spread(-2.2, 2.2);
-    const int columns = 61, rows = 37;
-    std::vector<double> column_re(columns), row_im(rows);
-    for (double& re : column_re) re = spread(generator);
-    for (double& im : row_im) im = static_cast<float>(spread(generator));
-    column_re[3] = not_a_number;
-    column_re[5] = inf;
-    row_im[0] = -inf;
-    row_im[36] = not_a_number;
-    const EscapeGrid grid{column_re.data(), columns, row_im.data(), rows};
+    const struct Size {
+        int columns, rows;
+    } sizes[] = {{61, 37}, {203, 13}, {13, 203}, {1, 1}, {1, 9}, {9, 1}, {8, 8}, {17, 3}, {3, 17}, {5, 4}, {16, 7}, {7, 16}};
+    for (const Size size : sizes) {
+        const int columns = size.columns, rows = size.rows;
+        std::vector<double> column_re(columns), row_im(rows);
+        for (double& re : column_re) re = spread(generator);
+        for (double& im : row_im) im = static_cast<float>(spread(generator));
+        if (columns > 5) {
+            column_re[3] = not_a_number;
+            column_re[5] = inf;
+        }
+        row_im[0] = -inf;
+        if (rows > 1) row_im[rows - 1] = not_a_number;
 
-    for (const EscapeStorage storage : storages) {
-        for (const int limit : {0, 1, 24, 32, 128}) {
-            for (const bool julia : {true, false}) {
-                std::vector<std::int32_t> plain(columns * rows), vector(columns * rows);
-                const auto compute = [&](std::vector<std::int32_t>& counts) {
-                    if (julia) {
-                        escape_julia({storage, limit}, grid, -0.72, 0.26015, counts.data());
-                    } else {
-                        escape_mandelbrot({storage, limit}, grid, 0.0, 0.3, counts.data());
+        for (const EscapeStorage storage : storages) {
+            for (const int limit : {0, 1, 24, 32, 128}) {
+                for (const bool julia : {true, false}) {
+                    const auto compute = [&](EscapePath path, EscapeOrder order) {
+                        escape_use_path(path);
+                        std::vector<std::int32_t> counts(columns * rows, -1);
+                        const EscapeGrid grid{column_re.data(), columns, row_im.data(), rows, order};
+                        if (julia) {
+                            escape_julia({storage, limit}, grid, -0.72, 0.26015, counts.data());
+                        } else {
+                            escape_mandelbrot({storage, limit}, grid, 0.0, 0.3, counts.data());
+                        }
+                        return counts;
+                    };
+                    const std::vector<std::int32_t> plain = compute(EscapePath::scalar, EscapeOrder::by_columns);
+                    const std::vector<std::int32_t> plain_by_rows = compute(EscapePath::scalar, EscapeOrder::by_rows);
+                    for (int x = 0; x < columns; ++x) {
+                        for (int y = 0; y < rows; ++y) {
+                            ASSERT_EQ(plain_by_rows[y * columns + x], plain[x * rows + y])
+                                << columns << " x " << rows << " column " << x << " row " << y;
+                        }
                     }
-                };
-                escape_use_path(EscapePath::scalar);
-                compute(plain);
-                for (const EscapePath path : {EscapePath::avx, EscapePath::avx512}) {
-                    escape_use_path(path);
-                    compute(vector);
-                    for (int k = 0; k < columns * rows; ++k) {
-                        ASSERT_EQ(vector[k], plain[k]) << "path " << static_cast<int>(escape_path_in_use())
-                                                       << " storage " << static_cast<int>(storage) << " limit "
-                                                       << limit << (julia ? " julia" : " mandelbrot") << " column "
-                                                       << k / rows << " row " << k % rows;
+                    for (const EscapePath path : {EscapePath::avx, EscapePath::avx512}) {
+                        for (const EscapeOrder order : {EscapeOrder::by_columns, EscapeOrder::by_rows}) {
+                            const std::vector<std::int32_t> counts = compute(path, order);
+                            const std::vector<std::int32_t>& expected =
+                                order == EscapeOrder::by_rows ? plain_by_rows : plain;
+                            for (int k = 0; k < columns * rows; ++k) {
+                                ASSERT_EQ(counts[k], expected[k])
+                                    << "path " << static_cast<int>(escape_path_in_use()) << " storage "
+                                    << static_cast<int>(storage) << " limit " << limit
+                                    << (julia ? " julia " : " mandelbrot ") << columns << " x " << rows
+                                    << (order == EscapeOrder::by_rows ? " by rows" : " by columns") << " at " << k;
+                            }
+                        }
                     }
                 }
             }

@@ -42,7 +42,7 @@ Colour colour_of[129];
 // The points are f32 values; z is stored as f32 after every step.
 double column_zr[800];
 double row_zi[600];
-std::int32_t counts[800 * 600];  // the escape counts, column by column
+std::int32_t counts[800 * 600];  // the escape counts, row by row
 const EscapeRule julia_rule{EscapeStorage::f32, 128};
 }  // namespace
 
@@ -77,15 +77,19 @@ int main() {
             draw_begin(screen_get_canvas());
             for (y = 0; y <= H - 1; ++y) row_zi[y] = static_cast<float>((y - H2) / static_cast<double>(sy) + offy);
             for (x = 0; x <= W - 1; ++x) column_zr[x] = static_cast<float>((x - W2) / static_cast<double>(sx) + offx);
-            escape_julia(julia_rule, {column_zr, W, row_zi, H}, cr, ci, counts);
-            // Column by column, each column top to bottom.
-            for (x = 0; x <= W - 1; ++x) {
-                for (y = 0; y <= H - 1; ++y) {
-                    n = counts[x * H + y];
-                    colour = colour_of[n];
-                    draw_set_pixel(x, y, colour);
-                }
-            }
+            // Row by row, each row left to right, as the screen's buffer lies
+            // (no one sees it before the flip, so the order changes nothing),
+            // each row plotted as soon as its counts are in.
+            escape_julia(julia_rule, {column_zr, W, row_zi, H, EscapeOrder::by_rows}, cr, ci, counts,
+                         [](int first_row, int end_row) {
+                             for (y = first_row; y <= end_row - 1; ++y) {
+                                 for (x = 0; x <= W - 1; ++x) {
+                                     n = counts[y * W + x];
+                                     colour = colour_of[n];
+                                     draw_set_pixel(x, y, colour);
+                                 }
+                             }
+                         });
             draw_end();
             screen_flip(1);
             screen_clear(0);

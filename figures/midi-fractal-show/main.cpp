@@ -49,15 +49,17 @@ void draw_fractal() {
     const float start_i = static_cast<float>(static_cast<double>(t) / 21.0f);
     for (y = 0; y <= 479; ++y) row_ci[y] = static_cast<float>(static_cast<double>(y - K) / B);
     for (x = 0; x <= 639; ++x) column_cr[x] = static_cast<float>(static_cast<double>(x - K) / A);
-    escape_mandelbrot(escape_rule, {column_cr, 640, row_ci, 480}, 0.0, start_i, counts);
-    for (x = 0; x <= 639; ++x) {
-        // Blue noise, its component 64 to 128.
-        for (y = 0; y <= 479; ++y) draw_set_pixel(x, y, (64 + random_int(64)) << 16);
-        // Then the points that do not escape, in their own colour.
-        for (y = 0; y <= 479; ++y) {
-            if (counts[x * 480 + y] == 24) draw_set_pixel(x, y, draw_rgb(x ^ y, 96, (x * y) / 740));
+    // Each column plotted as soon as its counts are in.
+    escape_mandelbrot(escape_rule, {column_cr, 640, row_ci, 480}, 0.0, start_i, counts, [](int first_column, int end_column) {
+        for (x = first_column; x <= end_column - 1; ++x) {
+            // Blue noise, its component 64 to 128.
+            for (y = 0; y <= 479; ++y) draw_set_pixel(x, y, (64 + random_int(64)) << 16);
+            // Then the points that do not escape, in their own colour.
+            for (y = 0; y <= 479; ++y) {
+                if (counts[x * 480 + y] == 24) draw_set_pixel(x, y, draw_rgb(x ^ y, 96, (x * y) / 740));
+            }
         }
-    }
+    });
 }
 
 // 256 lines between two turning squares, all in the frame's colour.

@@ -48,15 +48,17 @@ int main() {
         for (y = 0; y <= 479; ++y)
             row_ci[y] = static_cast<float>((y - 240.0) / (std::cos(static_cast<double>(a)) * 200.0));
         k = round_to_int(std::cos(static_cast<double>(a)) * 200.0);
-        escape_mandelbrot(inside_rule, {column_cr, 640, row_ci, 480}, 0.0, 0.0, counts);
-        for (x = 0; x <= 639; ++x) {
-            for (y = 0; y <= 479; ++y) {
-                // The noise is drawn for every pixel, inside or not.
-                colour = (random_int(128) + 64) << 16;
-                if (counts[x * 480 + y] == 32) colour = draw_rgb(k, k, blue);
-                draw_set_pixel(x, y, colour);
+        // Each column plotted as soon as its counts are in.
+        escape_mandelbrot(inside_rule, {column_cr, 640, row_ci, 480}, 0.0, 0.0, counts, [](int first_column, int end_column) {
+            for (x = first_column; x <= end_column - 1; ++x) {
+                for (y = 0; y <= 479; ++y) {
+                    // The noise is drawn for every pixel, inside or not.
+                    colour = (random_int(128) + 64) << 16;
+                    if (counts[x * 480 + y] == 32) colour = draw_rgb(k, k, blue);
+                    draw_set_pixel(x, y, colour);
+                }
             }
-        }
+        });
         draw_end();
         a = static_cast<float>(static_cast<double>(a) + static_cast<double>(0.05f));
         screen_flip(1);

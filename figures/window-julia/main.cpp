@@ -66,14 +66,16 @@ int main() {
         draw_begin(window_get_canvas(0));
         for (y = 0; y <= N - 1; ++y) row_zi[y] = (y - 256) / (zoom * 0.5 * 512) + (static_cast<double>(oy) - 256) * (1.0 / 512);
         for (x = 0; x <= N - 1; ++x) column_zr[x] = (x - 256) / (zoom * 0.5 * 512) + (static_cast<double>(ox) - 256) * (1.0 / 512);
-        escape_julia(julia_rule, {column_zr, N, row_zi, N}, cr, ci, counts);
-        for (x = 0; x <= N - 1; ++x) {
-            for (y = 0; y <= N - 1; ++y) {
-                n = counts[x * N + y];
-                colour = colour_of[n];
-                draw_set_pixel(x, y, colour);
+        // Each column plotted as soon as its counts are in.
+        escape_julia(julia_rule, {column_zr, N, row_zi, N}, cr, ci, counts, [](int first_column, int end_column) {
+            for (x = first_column; x <= end_column - 1; ++x) {
+                for (y = 0; y <= N - 1; ++y) {
+                    n = counts[x * N + y];
+                    colour = colour_of[n];
+                    draw_set_pixel(x, y, colour);
+                }
             }
-        }
+        });
         draw_end();
         runtime_delay(20);
 

@@ -1,5 +1,5 @@
-// Escape counts, column by column: the plain rule here, the vector paths in
-// their own sources, the columns shared out among the cores.
+// Escape counts, line by line: the plain rule here, the vector paths in
+// their own sources, the lines shared out among the cores.
 #include "tinydesk/escape.h"
 
 #include "escape_column.h"
@@ -37,28 +37,22 @@ std::int32_t count_one(double zr, double zi, double cr, double ci, int limit) {
     return count;
 }
 
-template <EscapeStorage storage, bool julia>
-void columns_scalar(const EscapeColumns& grid, int limit, std::int32_t* out) {
-    for (int x = 0; x < grid.columns; ++x) {
-        for (int row = 0; row < grid.count; ++row, ++out) {
-            if constexpr (julia) {
-                *out = count_one<storage>(grid.column_re[x], grid.rows[row], grid.fixed_re, grid.fixed_im, limit);
-            } else {
-                *out = count_one<storage>(grid.fixed_re, grid.fixed_im, grid.column_re[x], grid.rows[row], limit);
+template <EscapeStorage storage, EscapeShape shape>
+struct Plain {
+    static void lines(const EscapeLines& grid, int limit, std::int32_t* out) {
+        for (int line = 0; line < grid.lines; ++line) {
+            for (int k = 0; k < grid.count; ++k, ++out) {
+                const double re = shape.along_re ? grid.along[k] : grid.line_part[line];
+                const double im = shape.along_re ? grid.line_part[line] : grid.along[k];
+                if constexpr (shape.julia) {
+                    *out = count_one<storage>(re, im, grid.fixed_re, grid.fixed_im, limit);
+                } else {
+                    *out = count_one<storage>(grid.fixed_re, grid.fixed_im, re, im, limit);
+                }
             }
         }
     }
-}
-
-template <bool julia>
-EscapeColumnsRoutine escape_columns_scalar(EscapeStorage storage) {
-    switch (storage) {
-        case EscapeStorage::f64: return columns_scalar<EscapeStorage::f64, julia>;
-        case EscapeStorage::f32: return columns_scalar<EscapeStorage::f32, julia>;
-        case EscapeStorage::f32_tested_before: break;
-    }
-    return columns_scalar<EscapeStorage::f32_tested_before, julia>;
-}
+};
 
 // Asked before main, the processor's features must be read first.
 const bool has_avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
@@ -72,33 +66,54 @@ EscapePath best_path() {
 
 EscapePath chosen = best_path();
 
-EscapeColumnsRoutine routine(bool julia, EscapeStorage storage) {
+EscapeLinesRoutine routine(EscapeShape shape, EscapeStorage storage) {
     switch (chosen) {
-        case EscapePath::avx512: return escape_columns_avx512(julia, storage);
-        case EscapePath::avx: return escape_columns_avx(julia, storage);
-        default: return julia ? escape_columns_scalar<true>(storage) : escape_columns_scalar<false>(storage);
+        case EscapePath::avx512: return escape_lines_avx512(shape, storage);
+        case EscapePath::avx: return escape_lines_avx(shape, storage);
+        default: return escape_lines_routine_of<Plain>(shape, storage);
     }
 }
 
 void escape_grid(bool julia, const EscapeRule& rule, const EscapeGrid& grid, double fixed_re, double fixed_im,
-                 std::int32_t* counts) {
+                 std::int32_t* counts, const EscapePlot* plot) {
     if (grid.columns <= 0 || grid.rows <= 0) return;
-    const EscapeColumnsRoutine count_columns = routine(julia, rule.storage);
-    share_out(grid.columns, [&](int first, int end) {
-        const EscapeColumns run{grid.column_re + first, end - first, grid.row_im, grid.rows, fixed_re, fixed_im};
-        count_columns(run, rule.limit, counts + static_cast<std::size_t>(first) * grid.rows);
-    });
+    // The lines are the grid's columns or its rows, whichever its counts run along.
+    const bool by_rows = grid.order == EscapeOrder::by_rows;
+    const EscapeLinesRoutine count_lines = routine({julia, by_rows}, rule.storage);
+    const double* const line_part = by_rows ? grid.row_im : grid.column_re;
+    const double* const along = by_rows ? grid.column_re : grid.row_im;
+    const int lines = by_rows ? grid.rows : grid.columns;
+    const int count = by_rows ? grid.columns : grid.rows;
+    const auto work = [&](int first, int end) {
+        const EscapeLines run{line_part + first, end - first, along, count, fixed_re, fixed_im};
+        count_lines(run, rule.limit, counts + static_cast<std::size_t>(first) * count);
+    };
+    if (plot) {
+        share_out(lines, work, *plot);
+    } else {
+        share_out(lines, work);
+    }
 }
 
 }  // namespace
 
 void escape_julia(const EscapeRule& rule, const EscapeGrid& grid, double cr, double ci, std::int32_t* counts) {
-    escape_grid(true, rule, grid, cr, ci, counts);
+    escape_grid(true, rule, grid, cr, ci, counts, nullptr);
 }
 
 void escape_mandelbrot(const EscapeRule& rule, const EscapeGrid& grid, double start_re, double start_im,
                        std::int32_t* counts) {
-    escape_grid(false, rule, grid, start_re, start_im, counts);
+    escape_grid(false, rule, grid, start_re, start_im, counts, nullptr);
+}
+
+void escape_julia(const EscapeRule& rule, const EscapeGrid& grid, double cr, double ci, std::int32_t* counts,
+                  const EscapePlot& plot) {
+    escape_grid(true, rule, grid, cr, ci, counts, &plot);
+}
+
+void escape_mandelbrot(const EscapeRule& rule, const EscapeGrid& grid, double start_re, double start_im,
+                       std::int32_t* counts, const EscapePlot& plot) {
+    escape_grid(false, rule, grid, start_re, start_im, counts, &plot);
 }
 
 void escape_use_path(EscapePath path) {

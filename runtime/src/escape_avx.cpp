@@ -35,8 +35,8 @@ struct Avx {
 };
 }  // namespace
 
-EscapeColumnsRoutine escape_columns_avx(bool julia, EscapeStorage storage) {
-    return escape_columns_routine<Avx>(julia, storage);
+EscapeLinesRoutine escape_lines_avx(EscapeShape shape, EscapeStorage storage) {
+    return escape_lines_routine<Avx>(shape, storage);
 }
 
 }  // namespace tinydesk

@@ -32,8 +32,8 @@ struct Avx512 {
 };
 }  // namespace
 
-EscapeColumnsRoutine escape_columns_avx512(bool julia, EscapeStorage storage) {
-    return escape_columns_routine<Avx512>(julia, storage);
+EscapeLinesRoutine escape_lines_avx512(EscapeShape shape, EscapeStorage storage) {
+    return escape_lines_routine<Avx512>(shape, storage);
 }
 
 }  // namespace tinydesk

@@ -19,14 +19,14 @@
 
 namespace tinydesk {
 
-// Each vector holds consecutive rows of one column; one whose lanes have all
+// Each vector holds consecutive points of one line; one whose lanes have all
 // escaped, or that has taken the limit's steps, hands in its counts and takes
-// the next rows, going on into the next column, so the vectors in flight stay
+// the next points, going on into the next line, so the vectors in flight stay
 // busy to the end of the run. Several are in flight because one alone waits
 // on its own latency. The vectors are reached by fixed indices through plain
 // functions (no lambda holds them), so that the compiler keeps them in
 // registers.
-template <class Ops, EscapeStorage storage, bool julia>
+template <class Ops, EscapeStorage storage, EscapeShape shape>
 class EscapeVectors {
     using real = typename Ops::real;
     using mask = typename Ops::mask;
@@ -45,7 +45,7 @@ class EscapeVectors {
     };
 
 public:
-    EscapeVectors(const EscapeColumns& grid, int limit, std::int32_t* out)
+    EscapeVectors(const EscapeLines& grid, int limit, std::int32_t* out)
         : grid(grid), limit(limit), out(out), two(Ops::broadcast(2.0)), fixed_re(Ops::broadcast(grid.fixed_re)),
           fixed_im(Ops::broadcast(grid.fixed_im)) {}
 
@@ -74,51 +74,53 @@ private:
         return v.live;
     }
 
-    // The next rows into the vector, if the run has any left.
+    // The next points into the vector, if the run has any left.
     [[gnu::always_inline]] void start(Flight& v) {
-        if (row == grid.count) {
-            ++column;
-            row = 0;
+        if (at == grid.count) {
+            ++line;
+            at = 0;
         }
-        v.live = column < grid.columns;
+        v.live = line < grid.lines;
         if (!v.live) {
             // Never stepped again; set only so that nothing is left unknown.
             v = Flight{fixed_re, fixed_im, fixed_re, fixed_im, fixed_re, Ops::first(0), 0, false, out, 0};
             return;
         }
-        const int left = grid.count - row;
+        const int left = grid.count - at;
         const int here = left < lanes ? left : lanes;
-        real rows;
+        real along;
         if (here == lanes) {
-            rows = Ops::load(grid.rows + row);
+            along = Ops::load(grid.along + at);
         } else {
             double varying[lanes] = {};
-            std::memcpy(varying, grid.rows + row, sizeof(double) * here);
-            rows = Ops::load(varying);
+            std::memcpy(varying, grid.along + at, sizeof(double) * here);
+            along = Ops::load(varying);
         }
-        // Lanes past the column's end count nothing and keep no one busy.
+        // Lanes past the line's end count nothing and keep no one busy.
         v.going = Ops::first(here);
-        const real column_value = Ops::broadcast(grid.column_re[column]);
-        if constexpr (julia) {
-            v.zr = column_value;
-            v.zi = rows;
+        const real line_part = Ops::broadcast(grid.line_part[line]);
+        const real re = shape.along_re ? along : line_part;
+        const real im = shape.along_re ? line_part : along;
+        if constexpr (shape.julia) {
+            v.zr = re;
+            v.zi = im;
         } else {
             v.zr = fixed_re;
             v.zi = fixed_im;
-            v.c_re = column_value;
-            v.c_im = rows;
+            v.c_re = re;
+            v.c_im = im;
         }
         v.n = Ops::broadcast(0.0);
         v.steps = 0;
-        v.out = out + static_cast<std::size_t>(column) * grid.count + row;
+        v.out = out + static_cast<std::size_t>(line) * grid.count + at;
         v.here = here;
-        row += here;
+        at += here;
     }
 
     // One step of every lane; true when the vector is done.
     [[gnu::always_inline]] bool step(Flight& v) const {
-        const real cr = julia ? fixed_re : v.c_re;
-        const real ci = julia ? fixed_im : v.c_im;
+        const real cr = shape.julia ? fixed_re : v.c_re;
+        const real ci = shape.julia ? fixed_im : v.c_im;
         const real pr = v.zr, pi = v.zi;
         const real re = Ops::add(Ops::sub(Ops::mul(pr, pr), Ops::mul(pi, pi)), cr);
         const real im = Ops::add(Ops::mul(Ops::mul(pr, two), pi), ci);
@@ -142,37 +144,32 @@ private:
         return v.steps == limit || Ops::none(v.going);
     }
 
-    const EscapeColumns& grid;
+    const EscapeLines& grid;
     const int limit;
     std::int32_t* const out;
     const real two, fixed_re, fixed_im;
-    int column = 0, row = 0;  // the next rows to hand out
+    int line = 0, at = 0;  // the next points to hand out: line, and point along it
 };
 
-template <class Ops, EscapeStorage storage, bool julia>
-void escape_columns_vectors(const EscapeColumns& grid, int limit, std::int32_t* out) {
-    if (limit <= 0) {
-        std::memset(out, 0, sizeof(std::int32_t) * static_cast<std::size_t>(grid.columns) * grid.count);
-        return;
-    }
-    if (grid.columns <= 0 || grid.count <= 0) return;
-    EscapeVectors<Ops, storage, julia>(grid, limit, out).run();
-}
-
-// The routine of each storage rule and kind of set on one vector unit.
-template <class Ops, bool julia>
-EscapeColumnsRoutine escape_columns_routine(EscapeStorage storage) {
-    switch (storage) {
-        case EscapeStorage::f64: return escape_columns_vectors<Ops, EscapeStorage::f64, julia>;
-        case EscapeStorage::f32: return escape_columns_vectors<Ops, EscapeStorage::f32, julia>;
-        case EscapeStorage::f32_tested_before: break;
-    }
-    return escape_columns_vectors<Ops, EscapeStorage::f32_tested_before, julia>;
-}
-
 template <class Ops>
-EscapeColumnsRoutine escape_columns_routine(bool julia, EscapeStorage storage) {
-    return julia ? escape_columns_routine<Ops, true>(storage) : escape_columns_routine<Ops, false>(storage);
+struct EscapeCount {
+    template <EscapeStorage storage, EscapeShape shape>
+    struct Vectors {
+        static void lines(const EscapeLines& grid, int limit, std::int32_t* out) {
+            if (limit <= 0) {
+                std::memset(out, 0, sizeof(std::int32_t) * static_cast<std::size_t>(grid.lines) * grid.count);
+                return;
+            }
+            if (grid.lines <= 0 || grid.count <= 0) return;
+            EscapeVectors<Ops, storage, shape>(grid, limit, out).run();
+        }
+    };
+};
+
+// The routine of each storage rule and shape on one vector unit.
+template <class Ops>
+EscapeLinesRoutine escape_lines_routine(EscapeShape shape, EscapeStorage storage) {
+    return escape_lines_routine_of<EscapeCount<Ops>::template Vectors>(shape, storage);
 }
 
 }  // namespace tinydesk

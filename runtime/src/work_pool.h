@@ -11,4 +11,10 @@ namespace tinydesk {
 // thread does which.
 void share_out(int count, const std::function<void(int first, int end)>& work);
 
+// The same, and then(first, end) on the calling thread for the same ranges
+// in order, each as soon as its work is done, while the later ranges are
+// still being worked on.
+void share_out(int count, const std::function<void(int first, int end)>& work,
+               const std::function<void(int first, int end)>& then);
+
 }  // namespace tinydesk

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace tinydesk {
@@ -31,22 +32,39 @@ struct EscapeRule {
     int limit = 128;  // at most this many steps
 };
 
+// Where the count of column x, row y goes.
+enum class EscapeOrder {
+    by_columns,  // counts[x * rows + y]
+    by_rows,     // counts[y * columns + x]
+};
+
 // The grid: column_re[x] and row_im[y] for columns x and rows y.
 struct EscapeGrid {
     const double* column_re = nullptr;
     int columns = 0;
     const double* row_im = nullptr;
     int rows = 0;
+    EscapeOrder order = EscapeOrder::by_columns;
 };
 
 // Julia sets: the grid's points are the starting values z, c is fixed.
-// counts[x * rows + y] receives the count of column x, row y.
+// counts receives every point's count in the grid's order.
 void escape_julia(const EscapeRule& rule, const EscapeGrid& grid, double cr, double ci, std::int32_t* counts);
 
 // Mandelbrot sets: the grid's points are the values c, every point starting
 // from the same z. counts as for escape_julia.
 void escape_mandelbrot(const EscapeRule& rule, const EscapeGrid& grid, double start_re, double start_im,
                        std::int32_t* counts);
+
+// The same, and plot(first, end) on the calling thread for the grid's lines
+// first..end - 1 (its columns, or its rows when the counts are by rows), in
+// order, as soon as their counts are in, while the later lines are still
+// being counted: a picture is drawn as it is computed.
+using EscapePlot = std::function<void(int first, int end)>;
+void escape_julia(const EscapeRule& rule, const EscapeGrid& grid, double cr, double ci, std::int32_t* counts,
+                  const EscapePlot& plot);
+void escape_mandelbrot(const EscapeRule& rule, const EscapeGrid& grid, double start_re, double start_im,
+                       std::int32_t* counts, const EscapePlot& plot);
 
 // Which vector path the computation takes. `best` is the widest the processor
 // has; the others are there so that tests can compare them on any machine
