@@ -49,11 +49,11 @@ public:
         wake.notify_all();
         int mine = 0;
         if (then) {
-            // Each range in its turn: work on a later one while it is not
-            // done, or wait for the thread that has it.
+            // Each range in its turn: work on it if no one has taken it yet
+            // (the ranges are taken in order), or wait for the thread that has.
             for (int piece = 0; piece < pieces; ++piece) {
                 for (int spins = 1; !done[piece].load(std::memory_order_acquire); ++spins) {
-                    if (take_piece()) {
+                    if (next_piece.load(std::memory_order_relaxed) <= piece && take_piece()) {
                         ++mine;
                     } else if (spins % 64 != 0) {
                         _mm_pause();

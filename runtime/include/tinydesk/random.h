@@ -24,18 +24,26 @@ extern RandomState random_state;
 
 std::int32_t random_int_out_of_line(std::int32_t max);
 
-// The generator's next 32 bits (xoshiro128**).
+// The generator's next 32 bits (xoshiro128**). The words are read and written
+// one at a time (relaxed atomics are plain moves here): left to itself the
+// compiler packs the four stores into one vector store, and the next draw's
+// word loads then wait for it to reach memory instead of being forwarded.
 inline std::uint32_t random_next_word(RandomState& state) {
-    std::uint32_t* const s = state.word;
-    const std::uint32_t scaled = s[1] * 5;
+    std::uint32_t* const word = state.word;
+    const auto get = [word](int k) { return __atomic_load_n(&word[k], __ATOMIC_RELAXED); };
+    const auto put = [word](int k, std::uint32_t value) { __atomic_store_n(&word[k], value, __ATOMIC_RELAXED); };
+    const std::uint32_t s0 = get(0), s1 = get(1), s2 = get(2), s3 = get(3);
+    const std::uint32_t scaled = s1 * 5;
     const std::uint32_t result = ((scaled << 7) | (scaled >> 25)) * 9;
-    const std::uint32_t t = s[1] << 9;
-    s[2] ^= s[0];
-    s[3] ^= s[1];
-    s[1] ^= s[2];
-    s[0] ^= s[3];
-    s[2] ^= t;
-    s[3] = (s[3] << 11) | (s[3] >> 21);
+    const std::uint32_t t = s1 << 9;
+    const std::uint32_t n2 = s2 ^ s0;
+    const std::uint32_t n3 = s3 ^ s1;
+    const std::uint32_t n1 = s1 ^ n2;
+    const std::uint32_t n0 = s0 ^ n3;
+    put(0, n0);
+    put(1, n1);
+    put(2, n2 ^ t);
+    put(3, (n3 << 11) | (n3 >> 21));
     return result;
 }
 
