@@ -28,6 +28,7 @@
 #include "backend/system_keys_device.h"
 #include "gadget_input.h"
 #include "backend/sdl_devices.h"
+#include "backend/sdl_scale.h"
 #include "backend/console_device.h"
 #include "input.h"
 #include "pixels.h"
@@ -246,7 +247,21 @@ void fill_outside(SDL_Surface* surface, const SDL_Rect& picture_rect) {
     fill_black(surface, {right, inside.y, surface->w - right, inside.h});
 }
 
+// A 32-bit picture at a whole multiple of its size on a surface of the same
+// format: every pixel a block, written in one pass over the surface with its
+// black border, bit for bit what SDL's stretch gives there, at a fraction of
+// its cost.
+bool draw_whole_multiple(SDL_Surface* surface, const PixelBuffer& picture, const SDL_Rect& where) {
+    const int factor = whole_factor(picture.width, picture.height, where.w, where.h);
+    if (factor == 0 || picture.bytes_per_pixel != 4 || surface->format->format != SDL_PIXELFORMAT_XRGB8888) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    scale_whole(picture, where.x, where.y, factor, {static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch});
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
 void draw_picture(SDL_Surface* surface, const PixelBuffer& picture, SDL_Rect where) {
+    if (!picture.empty() && !rect_empty(where) && draw_whole_multiple(surface, picture, where)) return;
     SDL_Surface* source = picture.empty() || rect_empty(where) ? nullptr : surface_over(picture);
     if (source == nullptr) {
         fill_black(surface, {0, 0, surface->w, surface->h});
