@@ -29,6 +29,7 @@
 #include "gadget_input.h"
 #include "backend/sdl_devices.h"
 #include "backend/sdl_scale.h"
+#include "backend/sdl_ticker.h"
 #include "backend/console_device.h"
 #include "input.h"
 #include "pixels.h"
@@ -59,10 +60,6 @@ Ticks ticks_of(clockid_t clock) {
 }
 
 Ticks monotonic_now() { return ticks_of(CLOCK_MONOTONIC); }
-
-// The kernel's last tick (a few milliseconds' resolution), read for a few
-// nanoseconds: enough to tell whether it is time to look for events again.
-Ticks coarse_now() { return ticks_of(CLOCK_MONOTONIC_COARSE); }
 
 timespec timespec_of(Ticks when) {
     timespec at{};
@@ -419,13 +416,10 @@ public:
     }
 
     void pump() override {
-        if (!video_started_) return;
         // Programs may look at their input after every pixel; the desktop's
         // events are fetched again only once the kernel's clock has ticked,
         // so that a look costs next to nothing in between.
-        const Ticks asked = coarse_now();
-        if (asked == last_pump_) return;
-        last_pump_ = asked;
+        if (!video_started_ || !looks_->take()) return;
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         flush_due_presents();
@@ -445,7 +439,7 @@ public:
         } else if (const Ticks left = wake - now(); left > 0) {
             SDL_WaitEventTimeout(nullptr, static_cast<int>((left + ticks_per_ms - 1) / ticks_per_ms));
         }
-        last_pump_ = -ticks_per_second;  // something may have come: look now
+        looks_->raise();  // something may have come: look now
         pump();
     }
 
@@ -599,6 +593,7 @@ private:
         }
         // Typed characters come from key releases; an input method must not take the keys.
         SDL_StopTextInput();
+        looks_ = std::make_unique<LookTicker>();
         video_started_ = true;
         return true;
     }
@@ -842,7 +837,7 @@ private:
     std::thread::id main_thread_;
     bool video_tried_ = false;
     bool video_started_ = false;
-    Ticks last_pump_ = -ticks_per_second;
+    std::unique_ptr<LookTicker> looks_;  // once video has started
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
     std::unique_ptr<DialogDevice> dialogs_ = make_desktop_dialogs();
