@@ -134,9 +134,10 @@ public:
     };
 
     // Answers the rows of a box of this size (at most most_rows high, and as
-    // wide as an int can tell).
-    const EllipseRows& of(std::int64_t width, std::int64_t height) {
-        if (width != width_ || height != height_) start(width, height);
+    // wide as an int can tell), both given less one.
+    const EllipseRows& of(unsigned width_less_one, unsigned height_less_one) {
+        const std::uint64_t size = std::uint64_t{width_less_one} << 32 | height_less_one;
+        if (size != size_) start(size);
         return *this;
     }
     Row row(int index) const {
@@ -145,56 +146,36 @@ public:
     }
 
 private:
-    [[gnu::noinline]] void start(std::int64_t width, std::int64_t height) {
-        width_ = width;
-        height_ = height;
-        rows_.assign(static_cast<std::size_t>(height), Row{0, -1, 0});
+    int width_less_one() const { return static_cast<int>(size_ >> 32); }
+    int height_less_one() const { return static_cast<int>(size_ & 0xFFFFFFFFu); }
+
+    [[gnu::noinline]] void start(std::uint64_t size) {
+        size_ = size;
+        rows_.assign(static_cast<std::size_t>(height_less_one()) + 1, Row{0, -1, 0});
     }
     [[gnu::noinline]] void learn(int index) const {
-        const int width = static_cast<int>(width_), last = static_cast<int>(height_) - 1;
-        const int u = Ellipse(0, 0, width - 1, last).half_width(index);
-        const Row learnt = u < 0 ? Row{0, 0, u} : Row{(width - 1 - u) / 2, u + 1, u};
+        const int last_x = width_less_one(), last = height_less_one();
+        const int u = Ellipse(0, 0, last_x, last).half_width(index);
+        const Row learnt = u < 0 ? Row{0, 0, u} : Row{(last_x - u) / 2, u + 1, u};
         rows_[static_cast<std::size_t>(index)] = rows_[static_cast<std::size_t>(last - index)] = learnt;
     }
 
-    std::int64_t width_ = -1, height_ = -1;
+    std::uint64_t size_ = ~std::uint64_t{0};  // width less one, height less one
     mutable std::vector<Row> rows_;
 };
 EllipseRows known_rows;
 
-// The ellipse inscribed in the pixel box left..right x top..bottom, filled.
-void fill_ellipse(int left, int top, int right, int bottom, std::uint32_t pixel) {
-    const std::int64_t width = static_cast<std::int64_t>(right) - left + 1;
-    const std::int64_t height = static_cast<std::int64_t>(bottom) - top + 1;
-    if (height > EllipseRows::most_rows || width > INT_MAX) {
+// fill_ellipse where the box is not wholly on a 32-bit picture, or is too
+// large to keep its rows, or inverts.
+[[gnu::noinline]] void fill_ellipse_clipped(int left, int top, int right, int bottom, std::uint32_t pixel) {
+    const unsigned width_less_one = static_cast<unsigned>(right) - static_cast<unsigned>(left);
+    const unsigned height_less_one = static_cast<unsigned>(bottom) - static_cast<unsigned>(top);
+    if (height_less_one >= EllipseRows::most_rows || width_less_one >= INT_MAX) {
         const Ellipse ellipse(left, top, right, bottom);
         fill_rows(top, bottom, [&](int y) { return ellipse.row(y); }, pixel);
         return;
     }
-    const EllipseRows& rows = known_rows.of(width, height);
-    DrawingState& state = drawing();
-    PixelBuffer& picture = *state.target;
-    if (left >= 0 && top >= 0 && right < picture.width && bottom < picture.height &&
-        picture.bytes_per_pixel == 4 && !(state.mode & draw_mode_invert)) {
-        // The whole box on the picture, as small discs mostly are: nothing to clip.
-        // (The picture's bytes may alias anything: what the loop needs is read first.)
-        const bool on_window = state.window != nullptr;
-        const std::ptrdiff_t pitch = picture.pitch;
-        const int row_count = static_cast<int>(height);
-        std::uint8_t* line = picture.at(left, top);
-        for (int index = 0; index < row_count; ++index, line += pitch) {
-            const EllipseRows::Row row = rows.row(index);
-            if (row.count == 0) continue;
-            std::uint8_t* const first = line + static_cast<std::ptrdiff_t>(row.offset) * 4;
-            if (row.count <= short_run) {
-                span_paint_words(first, row.count, pixel);
-            } else {
-                span_paint(first, row.count, 4, pixel);
-            }
-            if (on_window) canvas_written();
-        }
-        return;
-    }
+    const EllipseRows& rows = known_rows.of(width_less_one, height_less_one);
     const std::int64_t sum_x = static_cast<std::int64_t>(left) + right;
     fill_rows(
         top, bottom,
@@ -204,6 +185,37 @@ void fill_ellipse(int left, int top, int right, int bottom, std::uint32_t pixel)
             return std::pair<int, int>{static_cast<int>((sum_x - u) / 2), static_cast<int>((sum_x + u) / 2)};
         },
         pixel);
+}
+
+// The ellipse inscribed in the pixel box left..right x top..bottom, filled.
+void fill_ellipse(int left, int top, int right, int bottom, std::uint32_t pixel) {
+    const unsigned width_less_one = static_cast<unsigned>(right) - static_cast<unsigned>(left);
+    const unsigned height_less_one = static_cast<unsigned>(bottom) - static_cast<unsigned>(top);
+    DrawingState& state = drawing();
+    PixelBuffer& picture = *state.target;
+    if (left < 0 || top < 0 || right >= picture.width || bottom >= picture.height || left > right || top > bottom ||
+        height_less_one >= EllipseRows::most_rows || picture.bytes_per_pixel != 4 || (state.mode & draw_mode_invert)) {
+        fill_ellipse_clipped(left, top, right, bottom, pixel);
+        return;
+    }
+    // The whole box on the picture, as small discs mostly are: nothing to clip.
+    // (The picture's bytes may alias anything: what the loop needs is read first.)
+    const EllipseRows& rows = known_rows.of(width_less_one, height_less_one);
+    const bool on_window = state.window != nullptr;
+    const std::ptrdiff_t pitch = picture.pitch;
+    const int last_index = static_cast<int>(height_less_one);
+    std::uint8_t* line = picture.at(left, top);
+    for (int index = 0; index <= last_index; ++index, line += pitch) {
+        const EllipseRows::Row row = rows.row(index);
+        if (row.count == 0) continue;
+        std::uint8_t* const first = line + static_cast<std::ptrdiff_t>(row.offset) * 4;
+        if (row.count <= short_run) {
+            span_paint_words(first, row.count, pixel);
+        } else {
+            span_paint(first, row.count, 4, pixel);
+        }
+        if (on_window) canvas_written();
+    }
 }
 
 void draw_shape(const Shape& shape, Colour colour) {
