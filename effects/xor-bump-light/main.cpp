@@ -28,8 +28,15 @@ constexpr float time_end = 50.0f;
 constexpr float peak = 200.0f;
 constexpr std::int32_t mask = 0x1FF;  // 9 bits: the spot repeats every 512 pixels
 
-Array<std::int32_t> L;  // (512, 512): green level of the light spot at (a - 256, b - 256)
+// (512, 512): green level of the light spot at (a - 256, b - 256), 0 to 200;
+// a byte each, so that the frames find the table in the processor's cache.
+Array<std::uint8_t> L;
 Array<std::int32_t> R;  // (1000, 1000): the relief's grey colours, 0 beyond 640 x 512
+// (480, 640): the relief's slope across and down at each lit pixel, (y, x)
+// so that a row of pixels reads it in order. The relief never changes, so
+// neither does its slope.
+Array<std::int32_t> SX, SY;
+Array<float> DX;        // (640): each column's offset from the light this frame
 float t;                // time
 float lx, ly;           // the light
 std::int32_t i, j;      // table loops
@@ -37,10 +44,6 @@ float fx, fy, e;        // offset from the spot's centre and its brightness
 std::int32_t k;         // tile
 std::int32_t p, q;      // the tile's origin
 std::int32_t c;         // a tile pixel's grey level
-std::int32_t x, y;      // the pixel being lit
-std::int32_t gx, gy;    // the relief's slope there
-float dx, dy;           // its offset from the light
-std::int32_t u, v;      // where it reads the light table
 }  // namespace
 
 int main() {
@@ -51,6 +54,8 @@ int main() {
     if (screen_open(W, H, 32, "") == 0) ProgramEnd();
     if (runtime_array_alloc_multi(L, N, N) == 0) ProgramEnd();
     if (runtime_array_alloc_multi(R, 1000, 1000) == 0) ProgramEnd();
+    if (runtime_array_alloc_multi(SX, H, W) == 0 || runtime_array_alloc_multi(SY, H, W) == 0) ProgramEnd();
+    if (runtime_array_alloc(DX, W) == 0) ProgramEnd();
 
     // The light spot: a cone, 200 at the centre, 0 from 128 pixels out.
     for (i = 0; i <= N; ++i) {
@@ -59,7 +64,7 @@ int main() {
             fy = static_cast<float>((i - N / 2.0) / (N / 4.0));
             e = static_cast<float>(1 - std::sqrt(static_cast<double>(fx) * fx + static_cast<double>(fy) * fy));
             if (!(e > 0)) e = 0;
-            L(j, i) = round_to_int(static_cast<double>(e) * peak);
+            L(j, i) = static_cast<std::uint8_t>(round_to_int(static_cast<double>(e) * peak));
         }
     }
 
@@ -78,24 +83,36 @@ int main() {
         }
     }
 
+    // The slope, from whole 32-bit colours: modulo 512 their difference is
+    // the grey levels' difference.
+    for (std::int32_t y = 1; y <= H - 1; ++y) {
+        for (std::int32_t x = 1; x <= W - 1; ++x) {
+            SX(y, x) = wrap_sub(R(x + 1, y), R(x - 1, y));
+            SY(y, x) = wrap_sub(R(x, y + 1), R(x, y - 1));
+        }
+    }
+
     for (;;) {
         screen_clear(0);
         t = static_cast<float>(static_cast<double>(t) + time_step);
         lx = static_cast<float>(CX + std::cos(static_cast<double>(t)) * radius_x);
         ly = static_cast<float>(CY + std::sin(t / static_cast<double>(divisor)) * radius_y);
+        for (std::int32_t x = 1; x <= W - 1; ++x) DX[x] = static_cast<float>(x - static_cast<double>(lx));
         draw_begin(screen_get_canvas());
-        // Column 0 and row 0 are never lit.
-        for (y = 1; y <= H - 1; ++y) {
-            for (x = 1; x <= W - 1; ++x) {
-                // Whole 32-bit colours: modulo 512 their difference is the grey levels' difference.
-                gx = wrap_sub(R(x + 1, y), R(x - 1, y));
-                gy = wrap_sub(R(x, y + 1), R(x, y - 1));
-                dx = static_cast<float>(x - static_cast<double>(lx));
-                dy = static_cast<float>(y - static_cast<double>(ly));
-                // The low 9 bits of the two's-complement value: negative sums wrap as well.
-                u = round_to_int(gx + static_cast<double>(dx) + N / 2.0) & mask;
-                v = round_to_int(gy + static_cast<double>(dy) + N / 2.0) & mask;
-                draw_set_pixel(x, y, L(u, v) << 8);
+        // Column 0 and row 0 are never lit. The pixel's numbers are the
+        // loop's own: every pixel written could otherwise have changed them.
+        for (std::int32_t y = 1; y <= H - 1; ++y) {
+            // The row's offset from the light.
+            const float dy = static_cast<float>(y - static_cast<double>(ly));
+            for (std::int32_t x = 1; x <= W - 1; ++x) {
+                // Where the pixel reads the light table: its offset shifted by
+                // the slope, the low 9 bits of the two's-complement value, so
+                // negative sums wrap as well.
+                const std::int32_t u = round_to_int(SX(y, x) + static_cast<double>(DX[x]) + N / 2.0) & mask;
+                const std::int32_t v = round_to_int(SY(y, x) + static_cast<double>(dy) + N / 2.0) & mask;
+                // The spot is round, L(u, v) = L(v, u): read so that a row of
+                // pixels goes along the table's rows.
+                draw_set_pixel(x, y, L(v, u) << 8);
             }
         }
         draw_end();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "work_pool.h"
+
 namespace tinydesk {
 
 namespace {
@@ -60,13 +62,66 @@ int to_row_or_column(double bound, int size) {
     return static_cast<int>(std::clamp(bound, 0.0, static_cast<double>(size - 1)));
 }
 
+// Fewer pixels than this in a triangle's bounding box are not worth sharing out.
+constexpr long long pixels_worth_sharing = 2048;
+
+// A triangle being drawn: its corners, its edges, the columns it may reach.
+struct Triangle {
+    const PixelBuffer& texture;
+    PixelBuffer& target;
+    const Vertex &v0, &v1, &v2;
+    Edge edges[3];
+    int left, right;
+    int alpha;
+};
+
+// Row `row` of the triangle: the pixels whose centres it covers.
+void draw_row(const Triangle& triangle, int row) {
+    const PixelBuffer& texture = triangle.texture;
+    PixelBuffer& target = triangle.target;
+    const Vertex &v0 = triangle.v0, &v1 = triangle.v1, &v2 = triangle.v2;
+    const Edge(&edges)[3] = triangle.edges;
+    const double cy = row + 0.5;
+    // The span each edge allows, widened by a pixel either side; the exact
+    // test on the centres then trims it.
+    double low = triangle.left, high = triangle.right;
+    for (const Edge& edge : edges) {
+        const double rest = edge.b * cy + edge.c;
+        if (edge.a > 0) low = std::max(low, std::floor(-rest / edge.a - 0.5) - 1);
+        else if (edge.a < 0) high = std::min(high, std::ceil(-rest / edge.a - 0.5) + 1);
+        else if (rest < 0) high = low - 1;
+    }
+    if (!(low <= high)) return;
+    int first = static_cast<int>(low), last = static_cast<int>(high);
+    auto covered = [&](int column) {
+        const double cx = column + 0.5;
+        return edges[0].covers(cx, cy) && edges[1].covers(cx, cy) && edges[2].covers(cx, cy);
+    };
+    while (first <= last && !covered(first)) ++first;
+    while (last >= first && !covered(last)) --last;
+
+    if (first > last) return;
+    // Edge k lies opposite vertex k: its value is that vertex's weight
+    // times the area, so u = sum(e_k u_k q_k) / sum(e_k q_k), one division
+    // of values that are exact for corners on whole or half pixels.
+    const double rest0 = edges[0].b * cy + edges[0].c, rest1 = edges[1].b * cy + edges[1].c,
+                 rest2 = edges[2].b * cy + edges[2].c;
+    std::uint8_t* to = target.at(first, row);
+    for (int column = first; column <= last; ++column, to += target.bytes_per_pixel) {
+        const double cx = column + 0.5;
+        const double e0 = edges[0].a * cx + rest0, e1 = edges[1].a * cx + rest1, e2 = edges[2].a * cx + rest2;
+        const double q = e0 * v0.q + e1 * v1.q + e2 * v2.q;
+        const double u = (e0 * v0.uq + e1 * v1.uq + e2 * v2.uq) / q;
+        const double v = (e0 * v0.vq + e1 * v1.vq + e2 * v2.vq) / q;
+        put(to, texture.at(texel(u, texture.width), texel(v, texture.height)), triangle.alpha);
+    }
+}
+
 void draw_triangle(const PixelBuffer& texture, PixelBuffer& target, const Vertex& v0, const Vertex& v1,
                    const Vertex& v2, int alpha) {
     const double area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
     if (area == 0 || !std::isfinite(area)) return;
     const double sign = area > 0 ? 1 : -1;
-    const Edge edges[3] = {make_edge(v1, v2, sign), make_edge(v2, v0, sign), make_edge(v0, v1, sign)};
-
     const double min_y = std::min({v0.y, v1.y, v2.y}), max_y = std::max({v0.y, v1.y, v2.y});
     const double min_x = std::min({v0.x, v1.x, v2.x}), max_x = std::max({v0.x, v1.x, v2.x});
     const int top = to_row_or_column(std::floor(min_y - 0.5), target.height);
@@ -74,43 +129,20 @@ void draw_triangle(const PixelBuffer& texture, PixelBuffer& target, const Vertex
     const int left = to_row_or_column(std::floor(min_x - 0.5), target.width);
     const int right = to_row_or_column(std::ceil(max_x), target.width);
     if (left > right || top > bottom) return;
+    const Triangle triangle{texture, target, v0, v1, v2,
+                            {make_edge(v1, v2, sign), make_edge(v2, v0, sign), make_edge(v0, v1, sign)},
+                            left, right, alpha};
 
-    for (int row = top; row <= bottom; ++row) {
-        const double cy = row + 0.5;
-        // The span each edge allows, widened by a pixel either side; the exact
-        // test on the centres then trims it.
-        double low = left, high = right;
-        for (const Edge& edge : edges) {
-            const double rest = edge.b * cy + edge.c;
-            if (edge.a > 0) low = std::max(low, std::floor(-rest / edge.a - 0.5) - 1);
-            else if (edge.a < 0) high = std::min(high, std::ceil(-rest / edge.a - 0.5) + 1);
-            else if (rest < 0) high = low - 1;
-        }
-        if (!(low <= high)) continue;
-        int first = static_cast<int>(low), last = static_cast<int>(high);
-        auto covered = [&](int column) {
-            const double cx = column + 0.5;
-            return edges[0].covers(cx, cy) && edges[1].covers(cx, cy) && edges[2].covers(cx, cy);
-        };
-        while (first <= last && !covered(first)) ++first;
-        while (last >= first && !covered(last)) --last;
-
-        if (first > last) continue;
-        // Edge k lies opposite vertex k: its value is that vertex's weight
-        // times the area, so u = sum(e_k u_k q_k) / sum(e_k q_k), one division
-        // of values that are exact for corners on whole or half pixels.
-        const double rest0 = edges[0].b * cy + edges[0].c, rest1 = edges[1].b * cy + edges[1].c,
-                     rest2 = edges[2].b * cy + edges[2].c;
-        std::uint8_t* to = target.at(first, row);
-        for (int column = first; column <= last; ++column, to += target.bytes_per_pixel) {
-            const double cx = column + 0.5;
-            const double e0 = edges[0].a * cx + rest0, e1 = edges[1].a * cx + rest1, e2 = edges[2].a * cx + rest2;
-            const double q = e0 * v0.q + e1 * v1.q + e2 * v2.q;
-            const double u = (e0 * v0.uq + e1 * v1.uq + e2 * v2.uq) / q;
-            const double v = (e0 * v0.vq + e1 * v1.vq + e2 * v2.vq) / q;
-            put(to, texture.at(texel(u, texture.width), texel(v, texture.height)), alpha);
-        }
-    }
+    // Each row writes only its own pixels, so the rows of a large triangle
+    // are shared out among the cores: the picture is the same whichever core
+    // draws which row. A small one is drawn here, as waking the cores would
+    // take longer than drawing it.
+    const auto rows = [&](int first, int end) {
+        for (int row = top + first; row < top + end; ++row) draw_row(triangle, row);
+    };
+    const long long reach = static_cast<long long>(bottom - top + 1) * (right - left + 1);
+    if (reach < pixels_worth_sharing) rows(0, bottom - top + 1);
+    else share_out(bottom - top + 1, rows);
 }
 }  // namespace
 

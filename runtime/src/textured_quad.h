@@ -25,7 +25,8 @@ struct QuadCorner {
 // - the pixel shows texel (floor(u * width), floor(v * height)), held to
 //   the texture's edges: the nearest texel, no filtering.
 // Alpha 255 copies the texel, lower values blend it over the pixel. Corners
-// that are not finite, or depths that are not positive, draw nothing.
+// that are not finite, or depths that are not positive, draw nothing. A large
+// quad's rows are drawn on all the cores, to the same picture.
 void draw_textured_quad(const PixelBuffer& texture, PixelBuffer& target, const QuadCorner (&corners)[4], int alpha);
 
 // dst + (src - dst) * alpha / 255, to the nearest.
