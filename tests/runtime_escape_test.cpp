@@ -134,6 +134,47 @@ TEST(Escape, EveryPathCountsAsThePlainRule) {
     escape_use_path(EscapePath::best);
 }
 
+// A plot sees the lines in order, each once, and each with its counts
+// already in, whatever the path and however the lines are shared out.
+TEST(Escape, APlotSeesEachLineInOrderWithItsCountsIn) {
+    const int columns = 301, rows = 203;
+    std::vector<double> column_re(columns), row_im(rows);
+    for (int x = 0; x < columns; ++x) column_re[x] = static_cast<float>((x - 150) / 100.0);
+    for (int y = 0; y < rows; ++y) row_im[y] = static_cast<float>((y - 101) / 80.0);
+    const EscapeRule rule{EscapeStorage::f32, 128};
+    for (const EscapeOrder order : {EscapeOrder::by_columns, EscapeOrder::by_rows}) {
+        const EscapeGrid grid{column_re.data(), columns, row_im.data(), rows, order};
+        const int lines = order == EscapeOrder::by_rows ? rows : columns;
+        const int count = columns * rows / lines;
+        escape_use_path(EscapePath::scalar);
+        std::vector<std::int32_t> plain_julia(columns * rows), plain_mandelbrot(columns * rows);
+        escape_julia(rule, grid, -0.72, 0.26015, plain_julia.data());
+        escape_mandelbrot(rule, grid, 0.0, 0.0, plain_mandelbrot.data());
+        for (const EscapePath path : paths) {
+            escape_use_path(path);
+            for (const bool julia : {true, false}) {
+                const std::vector<std::int32_t>& plain = julia ? plain_julia : plain_mandelbrot;
+                std::vector<std::int32_t> counts(columns * rows, -1);
+                int next_line = 0;
+                const EscapePlot plot = [&](int first, int end) {
+                    ASSERT_EQ(first, next_line);
+                    ASSERT_LT(first, end);
+                    for (int k = first * count; k < end * count; ++k) ASSERT_EQ(counts[k], plain[k]) << "at " << k;
+                    next_line = end;
+                };
+                if (julia) {
+                    escape_julia(rule, grid, -0.72, 0.26015, counts.data(), plot);
+                } else {
+                    escape_mandelbrot(rule, grid, 0.0, 0.0, counts.data(), plot);
+                }
+                EXPECT_EQ(next_line, lines) << "path " << static_cast<int>(escape_path_in_use());
+                EXPECT_EQ(counts, plain);
+            }
+        }
+    }
+    escape_use_path(EscapePath::best);
+}
+
 TEST(Escape, AMissingPathFallsBackToANarrowerOne) {
     escape_use_path(EscapePath::avx512);
     const EscapePath taken = escape_path_in_use();
