@@ -21,9 +21,8 @@ float cr, ci;
 float ox, oy;
 constexpr float c_step = 0.001f;
 
-int x, y;       // the pixel being plotted
-int n;          // its escape count, 0 to 128
-Colour colour;
+int x, y;  // a column and a row of the view
+int n;     // an escape count, 0 to 128
 
 int W, H;    // the picture's size
 int W2, H2;  // and its halves
@@ -79,15 +78,13 @@ int main() {
             for (x = 0; x <= W - 1; ++x) column_zr[x] = static_cast<float>((x - W2) / static_cast<double>(sx) + offx);
             // Row by row, each row left to right, as the screen's buffer lies
             // (no one sees it before the flip, so the order changes nothing),
-            // each row plotted as soon as its counts are in.
+            // each row plotted as soon as its counts are in. The pixel's place
+            // is held in locals, which stay in registers.
             escape_julia(julia_rule, {column_zr, W, row_zi, H, EscapeOrder::by_rows}, cr, ci, counts,
                          [](int first_row, int end_row) {
-                             for (y = first_row; y <= end_row - 1; ++y) {
-                                 for (x = 0; x <= W - 1; ++x) {
-                                     n = counts[y * W + x];
-                                     colour = colour_of[n];
-                                     draw_set_pixel(x, y, colour);
-                                 }
+                             for (int py = first_row; py <= end_row - 1; ++py) {
+                                 const std::int32_t* const row_counts = counts + py * W;
+                                 for (int px = 0; px <= W - 1; ++px) draw_set_pixel(px, py, colour_of[row_counts[px]]);
                              }
                          });
             draw_end();

@@ -21,7 +21,7 @@ float t;             // frame counter in radians
 std::int32_t K;      // 255: centre, amplitude, last line, divisor, far ends, text position
 std::int32_t A;      // horizontal divisor of the fractal, colour of "END"
 std::int32_t B;      // vertical divisor; the line figure's second y as well
-std::int32_t x, y;   // the pixel; the line figure's first end point
+std::int32_t x, y;   // a column and a row; the line figure's first end point
 std::int32_t n;      // step counter; the line figure's line number
 std::int32_t x2;     // the line figure's second x
 float f;             // the line figure's angle
@@ -49,14 +49,15 @@ void draw_fractal() {
     const float start_i = static_cast<float>(static_cast<double>(t) / 21.0f);
     for (y = 0; y <= 479; ++y) row_ci[y] = static_cast<float>(static_cast<double>(y - K) / B);
     for (x = 0; x <= 639; ++x) column_cr[x] = static_cast<float>(static_cast<double>(x - K) / A);
-    // Each column plotted as soon as its counts are in.
+    // Each column plotted as soon as its counts are in; the pixel's place is
+    // held in locals, which stay in registers.
     escape_mandelbrot(escape_rule, {column_cr, 640, row_ci, 480}, 0.0, start_i, counts, [](int first_column, int end_column) {
-        for (x = first_column; x <= end_column - 1; ++x) {
+        for (int px = first_column; px <= end_column - 1; ++px) {
             // Blue noise, its component 64 to 128.
-            for (y = 0; y <= 479; ++y) draw_set_pixel(x, y, (64 + random_int(64)) << 16);
+            for (int py = 0; py <= 479; ++py) draw_set_pixel(px, py, (64 + random_int(64)) << 16);
             // Then the points that do not escape, in their own colour.
-            for (y = 0; y <= 479; ++y) {
-                if (counts[x * 480 + y] == 24) draw_set_pixel(x, y, draw_rgb(x ^ y, 96, (x * y) / 740));
+            for (int py = 0; py <= 479; ++py) {
+                if (counts[px * 480 + py] == 24) draw_set_pixel(px, py, draw_rgb(px ^ py, 96, (px * py) / 740));
             }
         }
     });

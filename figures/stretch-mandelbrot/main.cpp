@@ -16,8 +16,7 @@ using namespace tinydesk;
 namespace {
 float a;              // the angle in radians
 std::int32_t blue;    // the blue component of the inside colour
-std::int32_t x, y;    // the pixel being computed
-Colour colour;        // its colour
+std::int32_t x, y;    // a column and a row of the picture
 std::int32_t k;       // the inside colour's red and green
 
 // What a frame computes once per column and once per row: the same values
@@ -48,14 +47,16 @@ int main() {
         for (y = 0; y <= 479; ++y)
             row_ci[y] = static_cast<float>((y - 240.0) / (std::cos(static_cast<double>(a)) * 200.0));
         k = round_to_int(std::cos(static_cast<double>(a)) * 200.0);
-        // Each column plotted as soon as its counts are in.
-        escape_mandelbrot(inside_rule, {column_cr, 640, row_ci, 480}, 0.0, 0.0, counts, [](int first_column, int end_column) {
-            for (x = first_column; x <= end_column - 1; ++x) {
-                for (y = 0; y <= 479; ++y) {
+        // Each column plotted as soon as its counts are in; the pixel and its
+        // colour are held in locals, which stay in registers.
+        const Colour inside = draw_rgb(k, k, blue);
+        escape_mandelbrot(inside_rule, {column_cr, 640, row_ci, 480}, 0.0, 0.0, counts, [inside](int first_column, int end_column) {
+            for (int px = first_column; px <= end_column - 1; ++px) {
+                for (int py = 0; py <= 479; ++py) {
                     // The noise is drawn for every pixel, inside or not.
-                    colour = (random_int(128) + 64) << 16;
-                    if (counts[x * 480 + y] == 32) colour = draw_rgb(k, k, blue);
-                    draw_set_pixel(x, y, colour);
+                    Colour colour = (random_int(128) + 64) << 16;
+                    if (counts[px * 480 + py] == 32) colour = inside;
+                    draw_set_pixel(px, py, colour);
                 }
             }
         });

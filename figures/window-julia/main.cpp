@@ -22,9 +22,8 @@ float cr, ci;
 float ox, oy;
 constexpr float c_step = 0.001f;
 
-int x, y;       // the pixel being plotted
-int n;          // its escape count, 0 to 128
-Colour colour;
+int x, y;  // a column and a row of the view
+int n;     // an escape count, 0 to 128
 
 int N;     // the picture's width and height
 int quit;  // set by Escape
@@ -66,14 +65,12 @@ int main() {
         draw_begin(window_get_canvas(0));
         for (y = 0; y <= N - 1; ++y) row_zi[y] = (y - 256) / (zoom * 0.5 * 512) + (static_cast<double>(oy) - 256) * (1.0 / 512);
         for (x = 0; x <= N - 1; ++x) column_zr[x] = (x - 256) / (zoom * 0.5 * 512) + (static_cast<double>(ox) - 256) * (1.0 / 512);
-        // Each column plotted as soon as its counts are in.
+        // Each column plotted as soon as its counts are in; the pixel's place
+        // is held in locals, which stay in registers.
         escape_julia(julia_rule, {column_zr, N, row_zi, N}, cr, ci, counts, [](int first_column, int end_column) {
-            for (x = first_column; x <= end_column - 1; ++x) {
-                for (y = 0; y <= N - 1; ++y) {
-                    n = counts[x * N + y];
-                    colour = colour_of[n];
-                    draw_set_pixel(x, y, colour);
-                }
+            for (int px = first_column; px <= end_column - 1; ++px) {
+                const std::int32_t* const column_counts = counts + px * N;
+                for (int py = 0; py <= N - 1; ++py) draw_set_pixel(px, py, colour_of[column_counts[py]]);
             }
         });
         draw_end();
