@@ -10,6 +10,7 @@ namespace {
 struct Avx {
     static constexpr int lanes = 4;
     static constexpr int in_flight = 4;
+    static constexpr bool squares_kept = false;
     using real = __m256d;
     using mask = __m256d;
     static real broadcast(double value) { return _mm256_set1_pd(value); }

@@ -11,6 +11,7 @@ namespace {
 struct Avx512 {
     static constexpr int lanes = 8;
     static constexpr int in_flight = 4;
+    static constexpr bool squares_kept = true;
     using real = __m512d;
     using mask = __mmask8;
     static real broadcast(double value) { return _mm512_set1_pd(value); }

@@ -4,6 +4,7 @@
 // plain rule's IEEE operations in the plain rule's order.
 //
 // Ops supplies: lanes; in_flight (how many vectors to keep going at once);
+// squares_kept (whether the registers hold each vector's squares too);
 // real and mask types; broadcast, load, add, sub, mul, round_to_f32 (a double
 // rounded to f32 and back); outside (size > 4, false for NaN); without (going
 // and not escaped); none; count (n + 1 where going); first (a mask of the
@@ -33,8 +34,13 @@ class EscapeVectors {
     static constexpr int lanes = Ops::lanes;
     static constexpr int in_flight = Ops::in_flight;
 
+    // Where the radius test reads the stored z, its squares are the next
+    // step's too; kept, where the vector unit has the registers to keep them.
+    static constexpr bool squares_kept = Ops::squares_kept && storage != EscapeStorage::f32_tested_before;
+
     struct Flight {
         real zr, zi;
+        real square_re, square_im;  // zr * zr and zi * zi, where squares_kept
         real c_re, c_im;            // c of a Mandelbrot set's points
         real n;
         mask going;
@@ -83,7 +89,7 @@ private:
         v.live = line < grid.lines;
         if (!v.live) {
             // Never stepped again; set only so that nothing is left unknown.
-            v = Flight{fixed_re, fixed_im, fixed_re, fixed_im, fixed_re, Ops::first(0), 0, false, out, 0};
+            v = Flight{fixed_re, fixed_im, fixed_re, fixed_im, fixed_re, fixed_im, fixed_re, Ops::first(0), 0, false, out, 0};
             return;
         }
         const int left = grid.count - at;
@@ -110,6 +116,10 @@ private:
             v.c_re = re;
             v.c_im = im;
         }
+        if constexpr (squares_kept) {
+            v.square_re = Ops::mul(v.zr, v.zr);
+            v.square_im = Ops::mul(v.zi, v.zi);
+        }
         v.n = Ops::broadcast(0.0);
         v.steps = 0;
         v.out = out + static_cast<std::size_t>(line) * grid.count + at;
@@ -122,17 +132,28 @@ private:
         const real cr = shape.julia ? fixed_re : v.c_re;
         const real ci = shape.julia ? fixed_im : v.c_im;
         const real pr = v.zr, pi = v.zi;
-        const real re = Ops::add(Ops::sub(Ops::mul(pr, pr), Ops::mul(pi, pi)), cr);
+        real re;
+        if constexpr (squares_kept) {
+            re = Ops::add(Ops::sub(v.square_re, v.square_im), cr);
+        } else {
+            re = Ops::add(Ops::sub(Ops::mul(pr, pr), Ops::mul(pi, pi)), cr);
+        }
         const real im = Ops::add(Ops::mul(Ops::mul(pr, two), pi), ci);
         real size;
         if constexpr (storage == EscapeStorage::f64) {
             v.zr = re;
             v.zi = im;
-            size = Ops::add(Ops::mul(re, re), Ops::mul(im, im));
         } else if constexpr (storage == EscapeStorage::f32) {
             v.zr = Ops::round_to_f32(re);
             v.zi = Ops::round_to_f32(im);
-            size = Ops::add(Ops::mul(v.zr, v.zr), Ops::mul(v.zi, v.zi));
+        }
+        if constexpr (storage != EscapeStorage::f32_tested_before) {
+            const real square_re = Ops::mul(v.zr, v.zr), square_im = Ops::mul(v.zi, v.zi);
+            size = Ops::add(square_re, square_im);
+            if constexpr (squares_kept) {
+                v.square_re = square_re;
+                v.square_im = square_im;
+            }
         } else {
             size = Ops::add(Ops::mul(re, re), Ops::mul(im, im));
             v.zr = Ops::round_to_f32(re);
