@@ -45,7 +45,7 @@ class EscapeVectors {
         real n;
         mask going;
         int steps;
-        bool live;  // false once the run has no rows left for it
+        bool live;  // false once the run has no points left for it
         std::int32_t* out;
         int here;
     };
@@ -71,7 +71,7 @@ private:
         }
     }
 
-    // One step; a vector done hands in its counts and takes the next rows.
+    // One step; a vector done hands in its counts and takes the next points.
     // False when it has none.
     [[gnu::always_inline]] bool advance(Flight& v) {
         if (!step(v)) return true;

@@ -59,7 +59,8 @@ void escape_mandelbrot(const EscapeRule& rule, const EscapeGrid& grid, double st
 // The same, and plot(first, end) on the calling thread for the grid's lines
 // first..end - 1 (its columns, or its rows when the counts are by rows), in
 // order, as soon as their counts are in, while the later lines are still
-// being counted: a picture is drawn as it is computed.
+// being counted: a picture is drawn as it is computed. plot must not count
+// another picture (the cores are busy with this one).
 using EscapePlot = std::function<void(int first, int end)>;
 void escape_julia(const EscapeRule& rule, const EscapeGrid& grid, double cr, double ci, std::int32_t* counts,
                   const EscapePlot& plot);
