@@ -54,6 +54,23 @@ void circle(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations());
 }
 
+// Discs of radius 1 (2 x 2 in the single-state variant) down each column of a
+// 320 x 200 picture in turn, as melting-discs paints its pass.
+void small_discs(benchmark::State& state) {
+    open_canvas(DrawingVariant::single_state);
+    image_create(0, 320, 200, 32);
+    draw_begin(image_get_canvas(0));
+    int x = 2, y = 2;
+    for (auto _ : state) {
+        draw_circle(x, y, 1, x + y);
+        if (++y > 199) {
+            y = 2;
+            if (++x > 319) x = 2;
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+
 void line_500(benchmark::State& state) {
     open_canvas(DrawingVariant::single_state);
     int i = 0;
@@ -79,7 +96,8 @@ void segment_clipped(benchmark::State& state) {
 
 BENCHMARK(set_pixel);
 BENCHMARK(box_16);
-BENCHMARK(circle)->Args({10, 0})->Args({10, 1})->Args({128, 0})->Args({1536, 0});
+BENCHMARK(circle)->Args({1, 1})->Args({10, 0})->Args({10, 1})->Args({128, 0})->Args({1536, 0});
+BENCHMARK(small_discs);
 BENCHMARK(line_500);
 BENCHMARK(segment_clipped);
 BENCHMARK_MAIN();

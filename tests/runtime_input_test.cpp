@@ -157,3 +157,44 @@ TEST_F(InputTest, AKeyTestAnswersTheStateAtTheLastExamination) {
     EXPECT_EQ(keyboard_read_chars(), "  ");  // two releases
     input_key(scancode::space, false);
 }
+
+TEST_F(InputTest, ExaminationsWithNothingChangedInBetweenSeeWhatTheLastOneLeft) {
+    // Each case: what happens before the first examination, then what a second
+    // and a third one (nothing changed in between) must see of key A.
+    struct Case {
+        const char* what;
+        void (*before)();
+        int down_after[3];
+        int released_after[3];
+        const char* typed;
+    };
+    const Case cases[] = {
+        {"held", [] { input_key(scancode::a, true); }, {128, 128, 128}, {0, 0, 0}, ""},
+        {"let go before", [] { input_key(scancode::a, false); }, {0, 0, 0}, {0, 0, 0}, ""},
+        {"tapped", [] { input_key_tap(scancode::a); }, {128, 0, 0}, {0, 1, 0}, "a"},
+        // GetAsyncKeyState sees the tap down and lets it go: the first examination sees the release.
+        {"tapped and queried",
+         [] {
+             input_key_tap(scancode::a);
+             win32::GetAsyncKeyState(vk::a);
+         },
+         {0, 0, 0},
+         {0, 0, 0},
+         "a"},
+        {"a button pressed", [] { input_mouse_button(button::left, true); }, {0, 0, 0}, {0, 0, 0}, ""},
+    };
+    for (const Case& c : cases) {
+        c.before();
+        for (int look = 0; look < 3; ++look) {
+            keyboard_examine();
+            EXPECT_EQ(keyboard_is_down(scancode::a), c.down_after[look]) << c.what << ", examination " << look + 1;
+            EXPECT_EQ(keyboard_was_released(scancode::a), c.released_after[look]) << c.what << ", examination " << look + 1;
+        }
+        EXPECT_EQ(keyboard_read_chars(), c.typed) << c.what;
+        input_key(scancode::a, false);
+        input_mouse_button(button::left, false);
+        keyboard_examine();
+        keyboard_examine();
+        keyboard_read_chars();
+    }
+}

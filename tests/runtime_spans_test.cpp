@@ -13,9 +13,14 @@ using namespace tinydesk;
 const ProgramDescription tinydesk::program_description{"runtime_spans_test", "tests", DrawingVariant::none};
 
 namespace {
-// A row of 40 pixels whose bytes are all different, so a byte moved or lost shows.
+// Every path, and runs of up to a little over two of the widest vectors.
+constexpr SpanPath paths[] = {SpanPath::plain, SpanPath::avx2, SpanPath::best};
+constexpr int longest_run = 40;
+constexpr int row_pixels = longest_run + 8;
+
+// A row of pixels whose bytes are all different, so a byte moved or lost shows.
 std::vector<std::uint8_t> patterned_row(int bytes_per_pixel) {
-    std::vector<std::uint8_t> row(40 * bytes_per_pixel);
+    std::vector<std::uint8_t> row(row_pixels * bytes_per_pixel);
     for (std::size_t k = 0; k < row.size(); ++k) row[k] = static_cast<std::uint8_t>(k * 7 + 3);
     return row;
 }
@@ -24,15 +29,15 @@ std::vector<std::uint8_t> patterned_row(int bytes_per_pixel) {
 TEST(Spans, EveryPathPaintsAndInvertsOnlyTheColourBytesOfTheRun) {
     const std::uint32_t pixel = 0xFFA1B2C3u;  // its fourth byte must not be written
     for (const int bytes_per_pixel : {3, 4}) {
-        for (const SpanPath path : {SpanPath::plain, SpanPath::best}) {
+        for (const SpanPath path : paths) {
             spans_use_path(path);
-            for (int start = 0; start < 3; ++start) {
-                for (int count = 0; count <= 19; ++count) {
+            for (int start = 0; start < 4; ++start) {
+                for (int count = 0; count <= longest_run; ++count) {
                     const std::vector<std::uint8_t> before = patterned_row(bytes_per_pixel);
                     std::vector<std::uint8_t> painted = before, inverted = before;
                     span_paint(painted.data() + start * bytes_per_pixel, count, bytes_per_pixel, pixel);
                     span_invert(inverted.data() + start * bytes_per_pixel, count, bytes_per_pixel);
-                    for (int x = 0; x < 40; ++x) {
+                    for (int x = 0; x < row_pixels; ++x) {
                         const bool inside = x >= start && x < start + count;
                         for (int b = 0; b < bytes_per_pixel; ++b) {
                             const std::size_t at = x * bytes_per_pixel + b;
@@ -55,10 +60,10 @@ TEST(Spans, EveryPathPaintsAndInvertsOnlyTheColourBytesOfTheRun) {
 }
 
 TEST(Spans, EveryPathFillsWholeWords) {
-    for (const SpanPath path : {SpanPath::plain, SpanPath::best}) {
+    for (const SpanPath path : paths) {
         spans_use_path(path);
-        for (std::size_t count = 0; count <= 19; ++count) {
-            std::vector<std::uint32_t> words(24, 0x11223344u);
+        for (std::size_t count = 0; count <= longest_run; ++count) {
+            std::vector<std::uint32_t> words(longest_run + 5, 0x11223344u);
             words_fill(words.data() + 1, count, 0x00A1B2C3u);
             for (std::size_t k = 0; k < words.size(); ++k) {
                 ASSERT_EQ(words[k], k >= 1 && k <= count ? 0x00A1B2C3u : 0x11223344u) << count << " words, word " << k;

@@ -16,11 +16,6 @@ using namespace tinydesk;
 namespace {
 constexpr int W = 320;  // the screen's and the picture's width and height
 constexpr int H = 200;
-std::int32_t x, y;  // the pixel being melted
-// Its eight neighbours: up-left, down-right, above, below, right, left, down-left, up-right.
-std::int32_t up_left, down_right, above, below, right, left, down_left, up_right;
-std::int32_t s;     // their average
-std::int32_t disc;  // the disc counter
 }  // namespace
 
 int main() {
@@ -35,7 +30,7 @@ int main() {
 
     // The discs, drawn into the picture but not shown: red 0..255 with a little green.
     draw_begin(image_get_canvas(1));
-    for (disc = 1; disc <= 5000; ++disc) {
+    for (std::int32_t disc = 1; disc <= 5000; ++disc) {
         // The draws go x, y, colour.
         const std::int32_t cx = random_int(319);
         const std::int32_t cy = random_int(199);
@@ -45,21 +40,24 @@ int main() {
 
     // The melt: each pass works in place, so a pixel already sees the boxes
     // drawn before it in the same pass.
+    // (The pixel being melted and its neighbours are locals: the compiler then
+    // keeps the picture's whereabouts in registers across the eight reads.)
     for (;;) {
         draw_begin(image_get_canvas(1));
-        for (x = 2; x <= W - 1; ++x) {
-            for (y = 2; y <= H - 1; ++y) {
+        for (std::int32_t x = 2; x <= W - 1; ++x) {
+            for (std::int32_t y = 2; y <= H - 1; ++y) {
                 // Reads past the right column or the bottom row count as -1.
-                up_left = draw_get_pixel(x - 1, y - 1);
-                down_right = draw_get_pixel(x + 1, y + 1);
-                above = draw_get_pixel(x, y - 1);
-                below = draw_get_pixel(x, y + 1);
-                right = draw_get_pixel(x + 1, y);
-                left = draw_get_pixel(x - 1, y);
-                down_left = draw_get_pixel(x - 1, y + 1);
-                up_right = draw_get_pixel(x + 1, y - 1);
-                // Whole colours, not channels: green carries into the sum.
-                s = (up_left + down_right + above + below + right + left + down_left + up_right) / 8;
+                const std::int32_t up_left = draw_get_pixel(x - 1, y - 1);
+                const std::int32_t down_right = draw_get_pixel(x + 1, y + 1);
+                const std::int32_t above = draw_get_pixel(x, y - 1);
+                const std::int32_t below = draw_get_pixel(x, y + 1);
+                const std::int32_t right = draw_get_pixel(x + 1, y);
+                const std::int32_t left = draw_get_pixel(x - 1, y);
+                const std::int32_t down_left = draw_get_pixel(x - 1, y + 1);
+                const std::int32_t up_right = draw_get_pixel(x + 1, y - 1);
+                // Whole colours, not channels: green carries into the sum;
+                // the average of the eight.
+                const std::int32_t s = (up_left + down_right + above + below + right + left + down_left + up_right) / 8;
                 draw_circle(x, y, 1, s);
                 // The button ends the program here and now; this pass is never shown.
                 mouse_examine();

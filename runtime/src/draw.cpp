@@ -16,9 +16,12 @@ namespace tinydesk {
 
 DrawFastPixels draw_fast_pixels;
 
+DrawingState drawing_detail::state;
+DrawingVariant drawing_detail::variant = DrawingVariant::context;
+
 namespace {
-DrawingState state;
-DrawingVariant variant = DrawingVariant::context;
+DrawingState& state = drawing_detail::state;
+DrawingVariant& variant = drawing_detail::variant;
 
 PixelBuffer* resolve(Canvas canvas, WindowRecord** window) {
     *window = nullptr;
@@ -65,6 +68,7 @@ void grant_writes() {
         writes_granted = 0;
     }
     draw_fast_pixels.writes_left = writes_granted;
+    draw_fast_pixels.counted = state.window != nullptr;
 }
 
 // Called whenever the drawing or where its picture's bytes lie may have
@@ -85,22 +89,21 @@ void refresh_fast_pixels() {
     watch_picture(picture, picture != nullptr ? refresh_fast_pixels : nullptr);
 }
 
+// Only a window is offered its picture: on other canvases a write changes
+// nothing to count (their inline writes are granted without limit).
 void mark_changed() {
+    if (state.window == nullptr) return;
     take_back_writes();
-    if (state.window) {
-        state.window_dirty = true;
-        if (++writes_since_offer >= writes_between_offers) {
-            writes_since_offer = 0;
-            state.window_dirty = false;
-            window_changed(*state.window);
-        }
+    state.window_dirty = true;
+    if (++writes_since_offer >= writes_between_offers) {
+        writes_since_offer = 0;
+        state.window_dirty = false;
+        window_changed(*state.window);
     }
     grant_writes();
 }
 }  // namespace
 
-DrawingState& drawing() { return state; }
-DrawingVariant drawing_variant() { return variant; }
 void draw_select_variant(DrawingVariant chosen) { variant = chosen; }
 
 // Shows what a drawing on a window has changed so far.

@@ -4,12 +4,15 @@
 #include <cstdlib>
 
 #include "draw_state.h"
+#include "spans.h"
 #include "tinydesk/draw.h"
 
 namespace tinydesk {
 
 namespace {
 using Wide = std::int64_t;
+
+LinePath line_path = LinePath::best;
 
 Wide floor_div(Wide a, Wide b) {
     Wide q = a / b;
@@ -73,6 +76,18 @@ void walk_line(int x1, int y1, int x2, int y2, bool with_end, std::uint32_t pixe
     const std::ptrdiff_t major_bytes = (x_major ? along_x : along_y) * major_step;
     const std::ptrdiff_t minor_bytes = (x_major ? along_y : along_x) * minor_step;
     const bool invert = drawing().mode & draw_mode_invert;
+    if (minor == 0 && x_major && line_path == LinePath::best) {
+        // A level line is one run of the row, from its leftmost pixel.
+        const int count = static_cast<int>(final - first + 1);
+        std::uint8_t* leftmost = major_step > 0 ? where : where - static_cast<std::ptrdiff_t>(count - 1) * along_x;
+        if (invert) {
+            span_invert(leftmost, count, canvas.bytes_per_pixel);
+        } else {
+            span_paint(leftmost, count, canvas.bytes_per_pixel, pixel);
+        }
+        canvas_written();
+        return;
+    }
     for (Wide i = first; i <= final; ++i) {
         store_pixel(where, invert ? load_pixel(where) ^ 0xFFFFFFu : pixel);
         where += major_bytes;
@@ -85,6 +100,8 @@ void walk_line(int x1, int y1, int x2, int y2, bool with_end, std::uint32_t pixe
     canvas_written();
 }
 }  // namespace
+
+void lines_use_path(LinePath path) { line_path = path; }
 
 void draw_segment(int x1, int y1, int x2, int y2, Colour colour) {
     if (drawing().target == nullptr) return;

@@ -37,24 +37,27 @@ std::int32_t count_one(double zr, double zi, double cr, double ci, int limit) {
     return count;
 }
 
-template <EscapeStorage storage>
-void column_scalar(const EscapeColumn& column, int limit, std::int32_t* out) {
-    for (int row = 0; row < column.count; ++row) {
-        if (column.julia) {
-            out[row] = count_one<storage>(column.column_re, column.rows[row], column.fixed_re, column.fixed_im, limit);
-        } else {
-            out[row] = count_one<storage>(column.fixed_re, column.fixed_im, column.column_re, column.rows[row], limit);
+template <EscapeStorage storage, bool julia>
+void columns_scalar(const EscapeColumns& grid, int limit, std::int32_t* out) {
+    for (int x = 0; x < grid.columns; ++x) {
+        for (int row = 0; row < grid.count; ++row, ++out) {
+            if constexpr (julia) {
+                *out = count_one<storage>(grid.column_re[x], grid.rows[row], grid.fixed_re, grid.fixed_im, limit);
+            } else {
+                *out = count_one<storage>(grid.fixed_re, grid.fixed_im, grid.column_re[x], grid.rows[row], limit);
+            }
         }
     }
 }
 
-EscapeColumnRoutine escape_column_scalar(EscapeStorage storage) {
+template <bool julia>
+EscapeColumnsRoutine escape_columns_scalar(EscapeStorage storage) {
     switch (storage) {
-        case EscapeStorage::f64: return column_scalar<EscapeStorage::f64>;
-        case EscapeStorage::f32: return column_scalar<EscapeStorage::f32>;
+        case EscapeStorage::f64: return columns_scalar<EscapeStorage::f64, julia>;
+        case EscapeStorage::f32: return columns_scalar<EscapeStorage::f32, julia>;
         case EscapeStorage::f32_tested_before: break;
     }
-    return column_scalar<EscapeStorage::f32_tested_before>;
+    return columns_scalar<EscapeStorage::f32_tested_before, julia>;
 }
 
 // Asked before main, the processor's features must be read first.
@@ -69,23 +72,21 @@ EscapePath best_path() {
 
 EscapePath chosen = best_path();
 
-EscapeColumnRoutine routine(EscapeStorage storage) {
+EscapeColumnsRoutine routine(bool julia, EscapeStorage storage) {
     switch (chosen) {
-        case EscapePath::avx512: return escape_column_avx512(storage);
-        case EscapePath::avx: return escape_column_avx(storage);
-        default: return escape_column_scalar(storage);
+        case EscapePath::avx512: return escape_columns_avx512(julia, storage);
+        case EscapePath::avx: return escape_columns_avx(julia, storage);
+        default: return julia ? escape_columns_scalar<true>(storage) : escape_columns_scalar<false>(storage);
     }
 }
 
 void escape_grid(bool julia, const EscapeRule& rule, const EscapeGrid& grid, double fixed_re, double fixed_im,
                  std::int32_t* counts) {
     if (grid.columns <= 0 || grid.rows <= 0) return;
-    const EscapeColumnRoutine column_counts = routine(rule.storage);
+    const EscapeColumnsRoutine count_columns = routine(julia, rule.storage);
     share_out(grid.columns, [&](int first, int end) {
-        for (int x = first; x < end; ++x) {
-            const EscapeColumn column{julia, grid.column_re[x], grid.row_im, grid.rows, fixed_re, fixed_im};
-            column_counts(column, rule.limit, counts + static_cast<std::size_t>(x) * grid.rows);
-        }
+        const EscapeColumns run{grid.column_re + first, end - first, grid.row_im, grid.rows, fixed_re, fixed_im};
+        count_columns(run, rule.limit, counts + static_cast<std::size_t>(first) * grid.rows);
     });
 }
 

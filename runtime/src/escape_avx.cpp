@@ -9,6 +9,7 @@ namespace tinydesk {
 namespace {
 struct Avx {
     static constexpr int lanes = 4;
+    static constexpr int in_flight = 4;
     using real = __m256d;
     using mask = __m256d;
     static real broadcast(double value) { return _mm256_set1_pd(value); }
@@ -25,14 +26,17 @@ struct Avx {
         static const std::int64_t ones_then_zeros[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
         return _mm256_loadu_pd(reinterpret_cast<const double*>(ones_then_zeros + 4 - here));
     }
+    // A masked store: the lanes past `here` are neither written nor read.
     static void store(real n, std::int32_t* out, int here) {
-        alignas(16) std::int32_t counts[4];
-        _mm_store_si128(reinterpret_cast<__m128i*>(counts), _mm256_cvtpd_epi32(n));
-        for (int lane = 0; lane < here; ++lane) out[lane] = counts[lane];
+        static const std::int32_t ones_then_zeros[8] = {-1, -1, -1, -1, 0, 0, 0, 0};
+        const __m128i lanes_here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(ones_then_zeros + 4 - here));
+        _mm_maskstore_ps(reinterpret_cast<float*>(out), lanes_here, _mm_castsi128_ps(_mm256_cvtpd_epi32(n)));
     }
 };
 }  // namespace
 
-EscapeColumnRoutine escape_column_avx(EscapeStorage storage) { return escape_column_routine<Avx>(storage); }
+EscapeColumnsRoutine escape_columns_avx(bool julia, EscapeStorage storage) {
+    return escape_columns_routine<Avx>(julia, storage);
+}
 
 }  // namespace tinydesk

@@ -10,6 +10,7 @@ namespace tinydesk {
 namespace {
 struct Avx512 {
     static constexpr int lanes = 8;
+    static constexpr int in_flight = 4;
     using real = __m512d;
     using mask = __mmask8;
     static real broadcast(double value) { return _mm512_set1_pd(value); }
@@ -23,14 +24,16 @@ struct Avx512 {
     static bool none(mask going) { return going == 0; }
     static real count(real n, mask going) { return _mm512_mask_add_pd(n, going, n, _mm512_set1_pd(1.0)); }
     static mask first(int here) { return static_cast<mask>((1u << here) - 1); }
+    // A masked store: the lanes past `here` are neither written nor read.
     static void store(real n, std::int32_t* out, int here) {
-        alignas(32) std::int32_t counts[8];
-        _mm256_store_si256(reinterpret_cast<__m256i*>(counts), _mm512_cvtpd_epi32(n));
-        for (int lane = 0; lane < here; ++lane) out[lane] = counts[lane];
+        const __m512i counts = _mm512_castsi256_si512(_mm512_cvtpd_epi32(n));
+        _mm512_mask_storeu_epi32(out, static_cast<__mmask16>((1u << here) - 1), counts);
     }
 };
 }  // namespace
 
-EscapeColumnRoutine escape_column_avx512(EscapeStorage storage) { return escape_column_routine<Avx512>(storage); }
+EscapeColumnsRoutine escape_columns_avx512(bool julia, EscapeStorage storage) {
+    return escape_columns_routine<Avx512>(julia, storage);
+}
 
 }  // namespace tinydesk

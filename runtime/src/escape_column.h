@@ -1,4 +1,4 @@
-// One column of an escape-time grid, and the routines that count it.
+// A run of columns of an escape-time grid, and the routines that count it.
 #pragma once
 
 #include <cstdint>
@@ -7,20 +7,22 @@
 
 namespace tinydesk {
 
-struct EscapeColumn {
-    bool julia;          // the rows vary z's start (Julia) or c (Mandelbrot)
-    double column_re;    // the column's real part
-    const double* rows;  // the rows' imaginary parts
-    int count;           // how many rows
-    double fixed_re;     // c for a Julia set, the start for a Mandelbrot set
+struct EscapeColumns {
+    const double* column_re;  // the columns' real parts
+    int columns;              // how many columns
+    const double* rows;       // the rows' imaginary parts
+    int count;                // how many rows
+    double fixed_re;          // c for a Julia set, the start for a Mandelbrot set
     double fixed_im;
 };
 
-using EscapeColumnRoutine = void (*)(const EscapeColumn&, int limit, std::int32_t* out);
+// Counts every point of the columns into out[column * count + row]. A Julia
+// set's columns and rows vary z's start, a Mandelbrot set's vary c.
+using EscapeColumnsRoutine = void (*)(const EscapeColumns&, int limit, std::int32_t* out);
 
 // The vector paths, each in a source compiled for its vector unit: call them
 // only when the processor has it.
-EscapeColumnRoutine escape_column_avx(EscapeStorage storage);
-EscapeColumnRoutine escape_column_avx512(EscapeStorage storage);
+EscapeColumnsRoutine escape_columns_avx(bool julia, EscapeStorage storage);
+EscapeColumnsRoutine escape_columns_avx512(bool julia, EscapeStorage storage);
 
 }  // namespace tinydesk

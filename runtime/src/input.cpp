@@ -19,6 +19,8 @@ std::array<bool, 4> buttons_held{};
 int screen_pointer_x = -1;
 int screen_pointer_y = -1;
 
+std::uint64_t changes = 0;
+
 bool valid_key(int scan_code) { return scan_code > 0 && scan_code < scancode::count; }
 
 // A tap is let go by the first reading that has seen it down.
@@ -32,6 +34,7 @@ void end_tap(KeyState& state, int scan_code) {
 void input_key(int scan_code, bool down) {
     if (!valid_key(scan_code)) return;
     KeyState& state = keys[static_cast<std::size_t>(scan_code)];
+    ++changes;
     if (down && !state.held) {
         if (int vk = virtual_key_of(scan_code)) virtual_key_pressed[static_cast<std::size_t>(vk)] = true;
     }
@@ -44,16 +47,19 @@ void input_key_tap(int scan_code) {
     if (!valid_key(scan_code)) return;
     input_key(scan_code, true);
     keys[static_cast<std::size_t>(scan_code)].tapped = true;
+    ++changes;
 }
 
 void input_mouse_button(int button, bool down) {
     if (button < 1 || button > 3) return;
     buttons_held[static_cast<std::size_t>(button)] = down;
+    ++changes;
 }
 
 void input_screen_pointer(int x, int y) {
     screen_pointer_x = x;
     screen_pointer_y = y;
+    ++changes;
 }
 
 bool input_read_key_down(int scan_code) {
@@ -68,6 +74,7 @@ bool input_take_key_released(int scan_code) {
     if (!valid_key(scan_code)) return false;
     KeyState& state = keys[static_cast<std::size_t>(scan_code)];
     const bool released = state.released_since_taken;
+    if (released) ++changes;
     state.released_since_taken = false;
     return released;
 }
@@ -88,6 +95,13 @@ bool input_button_down(int button) {
     return button >= 1 && button <= 3 && buttons_held[static_cast<std::size_t>(button)];
 }
 
+void input_buttons_held(bool (&held)[4]) {
+    held[0] = false;
+    for (std::size_t button = 1; button <= 3; ++button) held[button] = buttons_held[button];
+}
+
+std::uint64_t input_changes() { return changes; }
+
 int input_screen_pointer_x() { return screen_pointer_x; }
 int input_screen_pointer_y() { return screen_pointer_y; }
 
@@ -105,6 +119,7 @@ bool input_virtual_key_held(int virtual_key) {
 bool input_take_virtual_key_pressed(int virtual_key) {
     if (virtual_key < 0 || virtual_key > 255) return false;
     const bool pressed = virtual_key_pressed[static_cast<std::size_t>(virtual_key)];
+    if (pressed) ++changes;
     virtual_key_pressed[static_cast<std::size_t>(virtual_key)] = false;
     return pressed;
 }

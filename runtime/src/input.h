@@ -2,6 +2,8 @@
 // the keyboard and mouse facilities and GetAsyncKeyState.
 #pragma once
 
+#include <cstdint>
+
 #include "tinydesk/types.h"
 
 namespace tinydesk {
@@ -24,6 +26,13 @@ bool input_shift_down();
 // Whether Shift, Ctrl or Alt is held.
 bool input_modifier_down();
 bool input_button_down(int button);
+// The three buttons' state, left, right and middle at [1], [2] and [3].
+void input_buttons_held(bool (&held)[4]);
+
+// A count that moves on every change of the keys', buttons' or pointer's state
+// (readings that let a tap go or take a release included): an examination that
+// finds the count it started from last time would find everything as it was.
+std::uint64_t input_changes();
 int input_screen_pointer_x();
 int input_screen_pointer_y();
 

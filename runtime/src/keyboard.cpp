@@ -1,6 +1,7 @@
 #include "tinydesk/keyboard.h"
 
 #include <array>
+#include <cstdint>
 
 #include "backend/backend.h"
 #include "input.h"
@@ -12,6 +13,8 @@ bool started = false;
 std::array<bool, scancode::count> down_now{};
 std::array<bool, scancode::count> down_before{};
 Text typed;
+// input_changes() when the keys were last gone through (the count never stands at this).
+std::uint64_t changes_seen = ~std::uint64_t{0};
 }  // namespace
 
 int keyboard_init() {
@@ -23,6 +26,10 @@ void keyboard_examine() {
     if (!started) return;
     backend().pump();
     down_before = down_now;
+    // Nothing has changed since the last look went through the keys (its own
+    // readings count): it would find them all as it left them.
+    if (input_changes() == changes_seen) return;
+    changes_seen = input_changes();
     const bool shift = input_shift_down();
     for (int scan = 1; scan < scancode::count; ++scan) {
         const auto i = static_cast<std::size_t>(scan);

@@ -1,7 +1,5 @@
 #include "tinydesk/mouse.h"
 
-#include <array>
-
 #include "backend/backend.h"
 #include "input.h"
 
@@ -9,7 +7,7 @@ namespace tinydesk {
 
 namespace {
 bool started = false;
-std::array<bool, 4> pressed{};
+bool pressed[4] = {};
 }  // namespace
 
 int mouse_init() {
@@ -20,7 +18,7 @@ int mouse_init() {
 void mouse_examine() {
     if (!started) return;
     backend().pump();
-    for (int button = 1; button <= 3; ++button) pressed[static_cast<std::size_t>(button)] = input_button_down(button);
+    input_buttons_held(pressed);
 }
 
 int mouse_is_pressed(int button) {

@@ -2,6 +2,7 @@
 
 #include <immintrin.h>
 
+#include <algorithm>
 #include <cstring>
 
 #include "pixels.h"
@@ -12,15 +13,7 @@ namespace {
 
 constexpr std::uint32_t colour_bytes = 0x00FFFFFFu;
 
-void paint_plain(std::uint8_t* first, int count, std::uint32_t pixel) {
-    const std::uint32_t colour = pixel & colour_bytes;
-    for (int k = 0; k < count; ++k, first += 4) {
-        std::uint32_t word;
-        std::memcpy(&word, first, 4);
-        word = (word & ~colour_bytes) | colour;
-        std::memcpy(first, &word, 4);
-    }
-}
+void paint_plain(std::uint8_t* first, int count, std::uint32_t pixel) { span_paint_words(first, count, pixel); }
 
 void invert_plain(std::uint8_t* first, int count) {
     for (int k = 0; k < count; ++k, first += 4) {
@@ -64,16 +57,50 @@ __attribute__((target("avx2"))) void fill_avx2(std::uint32_t* first, std::size_t
     fill_plain(first + k, count - k, word);
 }
 
-// Asked before main, the processor's features must be read first.
-const bool has_avx2 = (__builtin_cpu_init(), __builtin_cpu_supports("avx2"));
-bool vectors = has_avx2;
+// Sixteen pixels a step: a byte-masked store writes the three colour bytes of
+// each pixel without reading the picture, and the last few pixels are one more
+// store with a shorter mask (masked-off bytes are never touched, so it may
+// reach past the run's end).
+constexpr __mmask64 colour_bytes_of_16 = 0x7777777777777777ull;
+
+// The colour bytes of the first `count` (0..15) of sixteen pixels.
+__mmask64 colour_bytes_of_first(int count) { return colour_bytes_of_16 & ((std::uint64_t{1} << (4 * count)) - 1); }
+
+__attribute__((target("avx512f,avx512bw"))) void paint_avx512(std::uint8_t* first, int count, std::uint32_t pixel) {
+    const __m512i colour = _mm512_set1_epi32(static_cast<int>(pixel & colour_bytes));
+    int k = 0;
+    for (; k + 16 <= count; k += 16, first += 64) _mm512_mask_storeu_epi8(first, colour_bytes_of_16, colour);
+    if (k < count) _mm512_mask_storeu_epi8(first, colour_bytes_of_first(count - k), colour);
+}
+
+__attribute__((target("avx512f,avx512bw"))) void invert_avx512(std::uint8_t* first, int count) {
+    const __m512i flip = _mm512_set1_epi32(static_cast<int>(colour_bytes));
+    int k = 0;
+    for (; k + 16 <= count; k += 16, first += 64) {
+        _mm512_storeu_si512(first, _mm512_xor_si512(_mm512_loadu_si512(first), flip));
+    }
+    if (k < count) {
+        const __mmask64 mask = colour_bytes_of_first(count - k);
+        _mm512_mask_storeu_epi8(first, mask, _mm512_xor_si512(_mm512_maskz_loadu_epi8(mask, first), flip));
+    }
+}
+
+// The widest path the processor has, asked before main (so the processor's
+// features must be read first), and the one the routines take.
+enum class Width { plain, avx2, avx512 };
+const Width widest = (__builtin_cpu_init(), __builtin_cpu_supports("avx512bw") ? Width::avx512
+                                                 : __builtin_cpu_supports("avx2")   ? Width::avx2
+                                                                                    : Width::plain);
+Width width = widest;
 
 }  // namespace
 
 void span_paint(std::uint8_t* first, int count, int bytes_per_pixel, std::uint32_t pixel) {
     if (bytes_per_pixel != 4) {
         for (int k = 0; k < count; ++k, first += bytes_per_pixel) store_pixel(first, pixel);
-    } else if (vectors) {
+    } else if (width == Width::avx512) {
+        paint_avx512(first, count, pixel);
+    } else if (width == Width::avx2) {
         paint_avx2(first, count, pixel);
     } else {
         paint_plain(first, count, pixel);
@@ -83,7 +110,9 @@ void span_paint(std::uint8_t* first, int count, int bytes_per_pixel, std::uint32
 void span_invert(std::uint8_t* first, int count, int bytes_per_pixel) {
     if (bytes_per_pixel != 4) {
         for (int k = 0; k < count; ++k, first += bytes_per_pixel) store_pixel(first, load_pixel(first) ^ colour_bytes);
-    } else if (vectors) {
+    } else if (width == Width::avx512) {
+        invert_avx512(first, count);
+    } else if (width == Width::avx2) {
         invert_avx2(first, count);
     } else {
         invert_plain(first, count);
@@ -91,13 +120,19 @@ void span_invert(std::uint8_t* first, int count, int bytes_per_pixel) {
 }
 
 void words_fill(std::uint32_t* first, std::size_t count, std::uint32_t word) {
-    if (vectors) {
+    if (width != Width::plain) {
         fill_avx2(first, count, word);
     } else {
         fill_plain(first, count, word);
     }
 }
 
-void spans_use_path(SpanPath path) { vectors = path == SpanPath::best && has_avx2; }
+void spans_use_path(SpanPath path) {
+    switch (path) {
+        case SpanPath::best: width = widest; break;
+        case SpanPath::avx2: width = std::min(widest, Width::avx2); break;
+        case SpanPath::plain: width = Width::plain; break;
+    }
+}
 
 }  // namespace tinydesk

@@ -12,15 +12,27 @@ namespace tinydesk {
 // the fourth byte of each 32-bit pixel kept (drawing never writes it).
 void span_paint(std::uint8_t* first, int count, int bytes_per_pixel, std::uint32_t pixel);
 
+// span_paint's plain path for 32-bit pixels, here for the short runs that
+// drawing paints without a call.
+inline void span_paint_words(std::uint8_t* first, int count, std::uint32_t pixel) {
+    const std::uint32_t colour = pixel & 0x00FFFFFFu;
+    for (int k = 0; k < count; ++k, first += 4) {
+        std::uint32_t word;
+        __builtin_memcpy(&word, first, 4);
+        word = (word & 0xFF000000u) | colour;
+        __builtin_memcpy(first, &word, 4);
+    }
+}
+
 // `count` pixels from `first` with their three colour bytes inverted.
 void span_invert(std::uint8_t* first, int count, int bytes_per_pixel);
 
 // `count` 32-bit words from `first` set to `word`, all four bytes.
 void words_fill(std::uint32_t* first, std::size_t count, std::uint32_t word);
 
-// Which path the routines take: the widest the processor has (`best`), or the
-// plain one, so that tests can compare them on any machine.
-enum class SpanPath { best, plain };
+// Which path the routines take: the widest the processor has (`best`), at most
+// the 256-bit one, or the plain one, so that tests can compare them on any machine.
+enum class SpanPath { best, avx2, plain };
 void spans_use_path(SpanPath path);
 
 }  // namespace tinydesk

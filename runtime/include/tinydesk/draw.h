@@ -39,8 +39,10 @@ void draw_set_text_background(Colour background);
 // a drawing open on a 32-bit canvas, (x, y) inside it. The drawing facility
 // keeps `draw_fast_pixels` current whenever the drawing or its picture's bytes
 // change (a flip, a resize); its width and height are 0 when only the full
-// calls will do, and `writes_left` counts the writes the inline form may make
-// before a window must be offered its picture. Everything else goes out of line.
+// calls will do. On a window, `writes_left` counts the writes the inline form
+// may make before the window must be offered its picture (`counted` is set);
+// other canvases are never offered, so their writes are not counted and
+// `writes_left` stays above 0. Everything else goes out of line.
 // (__builtin_memcpy: <cstring> would put names such as `index` into every program.)
 struct DrawFastPixels {
     std::uint8_t* bytes = nullptr;
@@ -48,6 +50,7 @@ struct DrawFastPixels {
     int height = 0;
     int pitch = 0;
     int writes_left = 0;
+    bool counted = false;
 };
 extern DrawFastPixels draw_fast_pixels;
 
@@ -57,8 +60,8 @@ Colour draw_get_pixel_out_of_line(int x, int y);
 inline void draw_set_pixel(int x, int y, Colour colour) {
     DrawFastPixels& fast = draw_fast_pixels;
     if (static_cast<unsigned>(x) < static_cast<unsigned>(fast.width) &&
-        static_cast<unsigned>(y) < static_cast<unsigned>(fast.height) && fast.writes_left > 0) {
-        --fast.writes_left;
+        static_cast<unsigned>(y) < static_cast<unsigned>(fast.height) && (!fast.counted || fast.writes_left > 0)) {
+        if (fast.counted) --fast.writes_left;
         // The colour's bytes by the direct-write rule of a 32-bit screen; the
         // pixel's fourth byte is kept.
         const auto c = static_cast<std::uint32_t>(colour);

@@ -163,8 +163,10 @@ public:
     }
 
     void pump() override {
-        apply_starting_actions();
-        advance_to(now_);
+        // Programs look at their input after every pixel: while the clock
+        // stands, a look finds something new only when starting actions wait
+        // or an action or a sound's end is due, and is otherwise only counted.
+        if (!starting_.empty() || due_by(now_)) catch_up();
         // A program that only reads its input, with no time passing and no
         // flip, would wait for ever: what is left in the script can never
         // come due either.
@@ -328,6 +330,15 @@ private:
         end_program("endless wait");
     }
     bool capturing() const { return !settings_.capture_dir.empty(); }
+
+    // What a look at input brings: the starting actions, then what is due by now.
+    [[gnu::noinline]] void catch_up() {
+        apply_starting_actions();
+        advance_to(now_);
+    }
+
+    // Whether a timed action or the end of a sound is due by `clock`.
+    bool due_by(Ticks clock) const { return timeline_.due_by(clock) || wave_out_.due_by(clock); }
 
     // Moves the clock to `target`, applying the timed actions it passes with
     // the clock at each one's time.

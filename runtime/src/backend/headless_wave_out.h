@@ -26,6 +26,8 @@ public:
 
     // When the buffer playing now ends, if one is.
     std::optional<Ticks> next_due() const;
+    // Whether a buffer ends by `now` (asked at every look at input: inline).
+    bool due_by(Ticks now) const { return !queue_.empty() && queue_.front().ends <= now; }
     // The clock has reached `now`: reports the buffers played by then, each
     // with the clock at its end.
     void reach(Ticks now, const std::function<void(Ticks)>& set_clock);

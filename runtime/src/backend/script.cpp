@@ -506,7 +506,7 @@ std::optional<std::int64_t> ScriptTimeline::next_ms() const {
 }
 
 const ScriptAction* ScriptTimeline::take_due(Ticks clock) {
-    if (next_timed_ >= timed_.size() || timed_[next_timed_]->when * ticks_per_ms > clock) return nullptr;
+    if (!due_by(clock)) return nullptr;
     handed_out_.insert(timed_[next_timed_]);
     return timed_[next_timed_++];
 }

@@ -144,6 +144,10 @@ public:
 
     // The time of the earliest timed action not yet handed out, in ms.
     std::optional<std::int64_t> next_ms() const;
+    // Whether a timed action not yet handed out is due at or before `clock`.
+    bool due_by(Ticks clock) const {
+        return next_timed_ < timed_.size() && timed_[next_timed_]->when * ticks_per_ms <= clock;
+    }
     // Hands out the earliest timed action due at or before `clock`, if any.
     const ScriptAction* take_due(Ticks clock);
     // Hands out the actions of flip `flip` not yet handed out.

@@ -28,6 +28,8 @@
 #include "backend/system_keys_device.h"
 #include "gadget_input.h"
 #include "backend/sdl_devices.h"
+#include "backend/sdl_scale.h"
+#include "backend/sdl_ticker.h"
 #include "backend/console_device.h"
 #include "input.h"
 #include "pixels.h"
@@ -58,10 +60,6 @@ Ticks ticks_of(clockid_t clock) {
 }
 
 Ticks monotonic_now() { return ticks_of(CLOCK_MONOTONIC); }
-
-// The kernel's last tick (a few milliseconds' resolution), read for a few
-// nanoseconds: enough to tell whether it is time to look for events again.
-Ticks coarse_now() { return ticks_of(CLOCK_MONOTONIC_COARSE); }
 
 timespec timespec_of(Ticks when) {
     timespec at{};
@@ -246,7 +244,21 @@ void fill_outside(SDL_Surface* surface, const SDL_Rect& picture_rect) {
     fill_black(surface, {right, inside.y, surface->w - right, inside.h});
 }
 
+// A 32-bit picture at a whole multiple of its size on a surface of the same
+// format: every pixel a block, written in one pass over the surface with its
+// black border, bit for bit what SDL's stretch gives there, at a fraction of
+// its cost.
+bool draw_whole_multiple(SDL_Surface* surface, const PixelBuffer& picture, const SDL_Rect& where) {
+    const int factor = whole_factor(picture.width, picture.height, where.w, where.h);
+    if (factor == 0 || picture.bytes_per_pixel != 4 || surface->format->format != SDL_PIXELFORMAT_XRGB8888) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    scale_whole(picture, where.x, where.y, factor, {static_cast<std::uint8_t*>(surface->pixels), surface->w, surface->h, surface->pitch});
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return true;
+}
+
 void draw_picture(SDL_Surface* surface, const PixelBuffer& picture, SDL_Rect where) {
+    if (!picture.empty() && !rect_empty(where) && draw_whole_multiple(surface, picture, where)) return;
     SDL_Surface* source = picture.empty() || rect_empty(where) ? nullptr : surface_over(picture);
     if (source == nullptr) {
         fill_black(surface, {0, 0, surface->w, surface->h});
@@ -404,13 +416,10 @@ public:
     }
 
     void pump() override {
-        if (!video_started_) return;
         // Programs may look at their input after every pixel; the desktop's
         // events are fetched again only once the kernel's clock has ticked,
         // so that a look costs next to nothing in between.
-        const Ticks asked = coarse_now();
-        if (asked == last_pump_) return;
-        last_pump_ = asked;
+        if (!video_started_ || !looks_->take()) return;
         SDL_Event event;
         while (SDL_PollEvent(&event)) handle(event);
         flush_due_presents();
@@ -430,7 +439,7 @@ public:
         } else if (const Ticks left = wake - now(); left > 0) {
             SDL_WaitEventTimeout(nullptr, static_cast<int>((left + ticks_per_ms - 1) / ticks_per_ms));
         }
-        last_pump_ = -ticks_per_second;  // something may have come: look now
+        looks_->raise();  // something may have come: look now
         pump();
     }
 
@@ -584,6 +593,7 @@ private:
         }
         // Typed characters come from key releases; an input method must not take the keys.
         SDL_StopTextInput();
+        looks_ = std::make_unique<LookTicker>();
         video_started_ = true;
         return true;
     }
@@ -827,7 +837,7 @@ private:
     std::thread::id main_thread_;
     bool video_tried_ = false;
     bool video_started_ = false;
-    Ticks last_pump_ = -ticks_per_second;
+    std::unique_ptr<LookTicker> looks_;  // once video has started
     std::map<Uint32, std::unique_ptr<Target>> targets_;
     std::unique_ptr<Target> full_screen_;
     std::unique_ptr<DialogDevice> dialogs_ = make_desktop_dialogs();
