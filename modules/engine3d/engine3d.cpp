@@ -249,8 +249,8 @@ void place_view(std::vector<Square>& squares, const Target& target, const Camera
             // Many overlap near the emitter: each adds under half its colour.
             const float fade = brightness * (1 - p.age / p.life);
             place_square(squares, static_cast<int>(std::lround(sx - half_x)), static_cast<int>(std::lround(sy - half_y)),
-                        static_cast<int>(std::lround(sx + half_x)), static_cast<int>(std::lround(sy + half_y)), p, fade,
-                        *texture, left, top, right, bottom);
+                         static_cast<int>(std::lround(sx + half_x)), static_cast<int>(std::lround(sy + half_y)), p, fade,
+                         *texture, left, top, right, bottom);
         }
     }
 }
