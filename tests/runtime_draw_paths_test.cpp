@@ -177,3 +177,17 @@ TEST_F(DrawPathsTest, LinesAreTheSameBothWays) {
     }
     expect_same_both_ways(cases);
 }
+
+// The inline pixel read against the out-of-line one, over pixels whose four
+// bytes take many values (the fourth must not show).
+TEST_F(DrawPathsTest, InlineAndOutOfLineReadsAgree) {
+    image_create(2, W, H, 32);
+    ASSERT_NE(draw_begin(image_get_canvas(2)), 0);
+    std::uint8_t* bytes = draw_get_pixel_buffer();
+    pattern(bytes, draw_get_row_pitch());
+    bytes[0] = bytes[1] = bytes[2] = bytes[3] = 0xFF;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            ASSERT_EQ(draw_get_pixel(x, y), draw_get_pixel_out_of_line(x, y)) << x << ", " << y;
+    draw_end();
+}

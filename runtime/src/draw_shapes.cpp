@@ -59,9 +59,6 @@ public:
         if (width_ < 32768 && height_ < 32768) return half_width_in<std::int64_t>(y);
         return half_width_in<__int128>(y);
     }
-    std::int64_t sum_x() const { return sum_x_; }
-    std::int64_t width() const { return width_; }
-    std::int64_t height() const { return height_; }
 
 private:
     template <class Wide>

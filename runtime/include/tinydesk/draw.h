@@ -55,7 +55,8 @@ struct DrawFastPixels {
 extern DrawFastPixels draw_fast_pixels;
 
 void draw_set_pixel_out_of_line(int x, int y, Colour colour);
-Colour draw_get_pixel_out_of_line(int x, int y);
+// Reading changes nothing (pure): the fast fields need not be read again after it.
+[[gnu::pure]] Colour draw_get_pixel_out_of_line(int x, int y);
 
 inline void draw_set_pixel(int x, int y, Colour colour) {
     DrawFastPixels& fast = draw_fast_pixels;
@@ -81,10 +82,12 @@ inline void draw_set_pixel(int x, int y, Colour colour) {
 inline Colour draw_get_pixel(int x, int y) {
     const DrawFastPixels& fast = draw_fast_pixels;
     if (static_cast<unsigned>(x) < static_cast<unsigned>(fast.width) &&
-        static_cast<unsigned>(y) < static_cast<unsigned>(fast.height)) {
+        static_cast<unsigned>(y) < static_cast<unsigned>(fast.height)) [[likely]] {
         std::uint32_t word;
         __builtin_memcpy(&word, fast.bytes + static_cast<std::size_t>(y) * fast.pitch + static_cast<std::size_t>(x) * 4, 4);
-        return static_cast<Colour>(((word >> 16) & 0xFFu) | (word & 0xFF00u) | ((word & 0xFFu) << 16));
+        // Bytes blue, green, red, unused turned round and the unused one
+        // shifted out: red + green * 256 + blue * 65536.
+        return static_cast<Colour>(__builtin_bswap32(word) >> 8);
     }
     return draw_get_pixel_out_of_line(x, y);
 }
