@@ -6,6 +6,8 @@
 // offset from the light shifted by the relief's slope there. It shows exactly
 // 501 frames and ends by itself.
 
+#include <emmintrin.h>
+
 #include <cmath>
 #include <cstdint>
 
@@ -36,7 +38,8 @@ Array<std::int32_t> R;  // (1000, 1000): the relief's grey colours, 0 beyond 640
 // so that a row of pixels reads it in order. The relief never changes, so
 // neither does its slope.
 Array<std::int32_t> SX, SY;
-Array<float> DX;        // (640): each column's offset from the light this frame
+Array<double> DX;       // (640): each column's offset from the light this frame, an f32 value
+Array<std::int32_t> P;  // (640): where each pixel of the row being lit reads L
 float t;                // time
 float lx, ly;           // the light
 std::int32_t i, j;      // table loops
@@ -44,6 +47,44 @@ float fx, fy, e;        // offset from the spot's centre and its brightness
 std::int32_t k;         // tile
 std::int32_t p, q;      // the tile's origin
 std::int32_t c;         // a tile pixel's grey level
+
+// Where row y's pixels read the light table, as places in L: v * 513 + u for
+// L(v, u). u and v are the pixel's offset from the light shifted by the
+// relief's slope, their low 9 bits, so that negative sums wrap as well. Four
+// pixels at a time in the processor's paired doubles: each lane makes the
+// same sums in the same order and rounds them as round_to_int does (nearest,
+// ties to even), so the places are those of the one-pixel form, which takes
+// the pixels left over.
+void find_places(std::int32_t y, float dy) {
+    const std::int32_t* across = &SX(y, 0);
+    const std::int32_t* down = &SY(y, 0);
+    const double* dx = DX.data();
+    std::int32_t* place = P.data();
+    const __m128d row_offset = _mm_set1_pd(static_cast<double>(dy)), centre = _mm_set1_pd(N / 2.0);
+    const __m128i low_bits = _mm_set1_epi32(mask);
+    // The low two of four slopes plus two offsets and the centre, rounded.
+    auto rounded = [&](__m128i slopes, __m128d offsets) {
+        return _mm_cvtpd_epi32(_mm_add_pd(_mm_add_pd(_mm_cvtepi32_pd(slopes), offsets), centre));
+    };
+    std::int32_t x = 1;
+    for (; x + 3 <= W - 1; x += 4) {
+        const __m128i slope_x = _mm_loadu_si128(reinterpret_cast<const __m128i*>(across + x));
+        const __m128i slope_y = _mm_loadu_si128(reinterpret_cast<const __m128i*>(down + x));
+        const __m128i u = _mm_and_si128(_mm_unpacklo_epi64(rounded(slope_x, _mm_loadu_pd(dx + x)),
+                                                           rounded(_mm_srli_si128(slope_x, 8), _mm_loadu_pd(dx + x + 2))),
+                                        low_bits);
+        const __m128i v = _mm_and_si128(
+            _mm_unpacklo_epi64(rounded(slope_y, row_offset), rounded(_mm_srli_si128(slope_y, 8), row_offset)), low_bits);
+        // v * 513 + u
+        const __m128i places = _mm_add_epi32(_mm_add_epi32(_mm_slli_epi32(v, 9), v), u);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(place + x), places);
+    }
+    for (; x <= W - 1; ++x) {
+        const std::int32_t u = round_to_int(across[x] + dx[x] + N / 2.0) & mask;
+        const std::int32_t v = round_to_int(down[x] + static_cast<double>(dy) + N / 2.0) & mask;
+        place[x] = v * (N + 1) + u;
+    }
+}
 }  // namespace
 
 int main() {
@@ -55,7 +96,7 @@ int main() {
     if (runtime_array_alloc_multi(L, N, N) == 0) ProgramEnd();
     if (runtime_array_alloc_multi(R, 1000, 1000) == 0) ProgramEnd();
     if (runtime_array_alloc_multi(SX, H, W) == 0 || runtime_array_alloc_multi(SY, H, W) == 0) ProgramEnd();
-    if (runtime_array_alloc(DX, W) == 0) ProgramEnd();
+    if (runtime_array_alloc(DX, W) == 0 || runtime_array_alloc(P, W) == 0) ProgramEnd();
 
     // The light spot: a cone, 200 at the centre, 0 from 128 pixels out.
     for (i = 0; i <= N; ++i) {
@@ -99,21 +140,14 @@ int main() {
         ly = static_cast<float>(CY + std::sin(t / static_cast<double>(divisor)) * radius_y);
         for (std::int32_t x = 1; x <= W - 1; ++x) DX[x] = static_cast<float>(x - static_cast<double>(lx));
         draw_begin(screen_get_canvas());
-        // Column 0 and row 0 are never lit. The pixel's numbers are the
-        // loop's own: every pixel written could otherwise have changed them.
+        // Column 0 and row 0 are never lit. A row's places in the light
+        // table are found first, then its pixels set.
         for (std::int32_t y = 1; y <= H - 1; ++y) {
             // The row's offset from the light.
-            const float dy = static_cast<float>(y - static_cast<double>(ly));
-            for (std::int32_t x = 1; x <= W - 1; ++x) {
-                // Where the pixel reads the light table: its offset shifted by
-                // the slope, the low 9 bits of the two's-complement value, so
-                // negative sums wrap as well.
-                const std::int32_t u = round_to_int(SX(y, x) + static_cast<double>(DX[x]) + N / 2.0) & mask;
-                const std::int32_t v = round_to_int(SY(y, x) + static_cast<double>(dy) + N / 2.0) & mask;
-                // The spot is round, L(u, v) = L(v, u): read so that a row of
-                // pixels goes along the table's rows.
-                draw_set_pixel(x, y, L(v, u) << 8);
-            }
+            find_places(y, static_cast<float>(y - static_cast<double>(ly)));
+            // The spot is round, L(u, v) = L(v, u): read so that a row of
+            // pixels goes along the table's rows.
+            for (std::int32_t x = 1; x <= W - 1; ++x) draw_set_pixel(x, y, L[P[x]] << 8);
         }
         draw_end();
         screen_flip(1);

@@ -2,7 +2,6 @@
 // every entry does with its numbers).
 #include "engine3d.h"
 
-#include <emmintrin.h>
 #include <png.h>
 
 #include <algorithm>
@@ -10,12 +9,18 @@
 #include <cstdint>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "squares.h"
 #include "tinydesk/draw.h"
 #include "tinydesk/screen.h"
+#include "work_pool.h"
 
+using engine3d::Square;
+using engine3d::Target;
+using engine3d::Texels;
 using tinydesk::Colour;
 
 namespace {
@@ -47,19 +52,12 @@ float random_unit() {
 }
 float random_between(float low, float high) { return low + (high - low) * random_unit(); }
 
-// A picture of texels: blue, green, red, 0 in memory, as the screen's pixels.
-struct Texels {
-    int width = 1, height = 1;
-    std::vector<std::uint32_t> texels{0x00FFFFFF};
-    // For each row, the texels from first to last inclusive are all that are not black.
-    std::vector<int> first, last;
-};
-
 struct Texture : Texels {
     std::uint32_t handle = 0;
     // The texture at each size a particle has been drawn at, nearest texel,
     // so that drawing is a straight copy; a few hundred sizes at the most.
-    mutable std::map<std::pair<int, int>, Texels> scaled;
+    // The squares of a frame hold on to theirs until the frame is drawn.
+    mutable std::map<std::pair<int, int>, std::shared_ptr<const Texels>> scaled;
 };
 
 struct Material {
@@ -95,18 +93,6 @@ std::map<int, Material> materials;
 std::map<int, Emitter> emitters;
 std::map<int, Camera> cameras;
 std::uint32_t next_handle = 0x3D000001;
-
-void find_spans(Texels& texture) {
-    texture.first.assign(texture.height, texture.width);
-    texture.last.assign(texture.height, -1);
-    for (int y = 0; y < texture.height; ++y)
-        for (int x = 0; x < texture.width; ++x) {
-            if (texture.texels[static_cast<std::size_t>(y) * texture.width + x] != 0) {
-                texture.first[y] = std::min(texture.first[y], x);
-                texture.last[y] = x;
-            }
-        }
-}
 
 bool read_texture(const std::string& path, Texture& texture) {
     png_image image{};
@@ -187,77 +173,56 @@ void move_on(Emitter& emitter) {
     }
 }
 
-struct Target {
-    std::uint8_t* pixels;
-    int pitch, width, height;
-};
-
 constexpr int largest_scaled_side = 1024;  // a particle drawn larger than this is left out
 constexpr std::size_t most_scaled_sizes = 512;
 
 // The texture at width x height: texel (x, y) is the one under the square's
 // pixel (x, y), nearest texel, in 16.16 fixed point.
-const Texels& scaled_to(const Texture& texture, int width, int height) {
+std::shared_ptr<const Texels> scaled_to(const Texture& texture, int width, int height) {
     auto found = texture.scaled.find({width, height});
     if (found != texture.scaled.end()) return found->second;
     if (texture.scaled.size() >= most_scaled_sizes) texture.scaled.clear();
-    Texels& made = texture.scaled[{width, height}];
-    made.width = width;
-    made.height = height;
-    made.texels.resize(static_cast<std::size_t>(width) * height);
+    auto made = std::make_shared<Texels>();
+    made->width = width;
+    made->height = height;
+    made->texels.resize(static_cast<std::size_t>(width) * height);
     const std::int64_t step_u = (static_cast<std::int64_t>(texture.width) << 16) / width;
     const std::int64_t step_v = (static_cast<std::int64_t>(texture.height) << 16) / height;
     for (int y = 0; y < height; ++y) {
         const std::uint32_t* row = &texture.texels[static_cast<std::size_t>((y * step_v) >> 16) * texture.width];
-        for (int x = 0; x < width; ++x) made.texels[static_cast<std::size_t>(y) * width + x] = row[(x * step_u) >> 16];
+        for (int x = 0; x < width; ++x) made->texels[static_cast<std::size_t>(y) * width + x] = row[(x * step_u) >> 16];
     }
-    find_spans(made);
+    engine3d::find_spans(*made);
+    texture.scaled[{width, height}] = made;
     return made;
 }
 
-// Adds one textured square into the picture, clipped to the view: each
-// covered pixel takes the texel under it times the particle's colour.
-void draw_square(const Target& target, int left, int top, int right, int bottom, const Particle& p, float fade,
-                 const Texture& texture, int clip_left, int clip_top, int clip_right, int clip_bottom) {
+// Places one textured square on the picture, clipped to the view, among the
+// frame's squares: each covered pixel will take the texel under it times the
+// particle's colour.
+void place_square(std::vector<Square>& squares, int left, int top, int right, int bottom, const Particle& p, float fade,
+                  const Texture& texture, int clip_left, int clip_top, int clip_right, int clip_bottom) {
     const int width = right - left, height = bottom - top;
     if (width <= 0 || height <= 0 || width > largest_scaled_side || height > largest_scaled_side) return;
     const int x0 = std::max(left, clip_left), x1 = std::min(right, clip_right);
     const int y0 = std::max(top, clip_top), y1 = std::min(bottom, clip_bottom);
     if (x0 >= x1 || y0 >= y1) return;
-    const Texels& square = scaled_to(texture, width, height);
-    // Colours in 1/256 steps.
-    const int red = std::clamp(static_cast<int>(p.red * fade), 0, 255);
-    const int green = std::clamp(static_cast<int>(p.green * fade), 0, 255);
-    const int blue = std::clamp(static_cast<int>(p.blue * fade), 0, 255);
-    const __m128i colour = _mm_setr_epi16(static_cast<short>(blue << 8), static_cast<short>(green << 8),
-                                          static_cast<short>(red << 8), 0, static_cast<short>(blue << 8),
-                                          static_cast<short>(green << 8), static_cast<short>(red << 8), 0);
-    const __m128i zero = _mm_setzero_si128();
-    for (int y = y0; y < y1; ++y) {
-        const int v = y - top;
-        // Only the pixels over the row's lit texels.
-        const int from = std::max(x0, left + square.first[v]), to = std::min(x1, left + square.last[v] + 1);
-        if (from >= to) continue;
-        const std::uint32_t* texel = &square.texels[static_cast<std::size_t>(v) * width + (from - left)];
-        auto* out = reinterpret_cast<std::uint32_t*>(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch) + from;
-        int x = from;
-        // Four pixels at a time: texel times colour, added with saturation.
-        for (; x + 4 <= to; x += 4, out += 4, texel += 4) {
-            const __m128i texels = _mm_loadu_si128(reinterpret_cast<const __m128i*>(texel));
-            const __m128i low = _mm_mulhi_epu16(_mm_unpacklo_epi8(texels, zero), colour);
-            const __m128i high = _mm_mulhi_epu16(_mm_unpackhi_epi8(texels, zero), colour);
-            const __m128i under = _mm_loadu_si128(reinterpret_cast<const __m128i*>(out));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_adds_epu8(under, _mm_packus_epi16(low, high)));
-        }
-        for (; x < to; ++x, ++out, ++texel) {
-            const __m128i one = _mm_cvtsi32_si128(static_cast<int>(*texel));
-            const __m128i added = _mm_packus_epi16(_mm_mulhi_epu16(_mm_unpacklo_epi8(one, zero), colour), zero);
-            *out = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_adds_epu8(_mm_cvtsi32_si128(static_cast<int>(*out)), added)));
-        }
-    }
+    Square square;
+    square.left = left;
+    square.top = top;
+    square.x0 = x0;
+    square.y0 = y0;
+    square.x1 = x1;
+    square.y1 = y1;
+    square.texels = scaled_to(texture, width, height);
+    square.red = std::clamp(static_cast<int>(p.red * fade), 0, 255);
+    square.green = std::clamp(static_cast<int>(p.green * fade), 0, 255);
+    square.blue = std::clamp(static_cast<int>(p.blue * fade), 0, 255);
+    squares.push_back(std::move(square));
 }
 
-void draw_view(const Target& target, const Camera& camera) {
+// The camera's view: its particles' squares, placed in the order they are drawn.
+void place_view(std::vector<Square>& squares, const Target& target, const Camera& camera) {
     const int left = static_cast<int>(target.width * camera.x / 100), top = static_cast<int>(target.height * camera.y / 100);
     const int right = std::min(target.width, left + static_cast<int>(target.width * camera.width / 100));
     const int bottom = std::min(target.height, top + static_cast<int>(target.height * camera.height / 100));
@@ -267,7 +232,7 @@ void draw_view(const Target& target, const Camera& camera) {
     // Particles of no texture are plain white squares.
     static const Texture white = [] {
         Texture made;
-        find_spans(made);
+        engine3d::find_spans(made);
         return made;
     }();
     for (const auto& [number, emitter] : emitters) {
@@ -283,9 +248,9 @@ void draw_view(const Target& target, const Camera& camera) {
             if (sx + half_x < left || sx - half_x > right || sy + half_y < top || sy - half_y > bottom) continue;
             // Many overlap near the emitter: each adds under half its colour.
             const float fade = brightness * (1 - p.age / p.life);
-            draw_square(target, static_cast<int>(std::lround(sx - half_x)), static_cast<int>(std::lround(sy - half_y)),
-                        static_cast<int>(std::lround(sx + half_x)), static_cast<int>(std::lround(sy + half_y)), p, fade,
-                        *texture, left, top, right, bottom);
+            place_square(squares, static_cast<int>(std::lround(sx - half_x)), static_cast<int>(std::lround(sy - half_y)),
+                         static_cast<int>(std::lround(sx + half_x)), static_cast<int>(std::lround(sy + half_y)), p, fade,
+                         *texture, left, top, right, bottom);
         }
     }
 }
@@ -324,7 +289,7 @@ GFO GFO_LoadTexture(Word number, Word name) {
         texture = Texture{};
         texture.handle = handle;
     }
-    find_spans(texture);
+    engine3d::find_spans(texture);
     return read ? 1 : 0;
 }
 
@@ -447,8 +412,14 @@ GFO GFO_RenderWorld() {
     const Target target{tinydesk::draw_get_pixel_buffer(), tinydesk::draw_get_row_pitch(), tinydesk::screen_get_width(),
                         tinydesk::screen_get_height()};
     if (target.pixels != nullptr && tinydesk::screen_get_depth() == 32) {
-        for (int y = 0; y < target.height; ++y) std::memset(target.pixels + static_cast<std::ptrdiff_t>(y) * target.pitch, 0, target.width * 4);
-        for (const auto& [number, camera] : cameras) draw_view(target, camera);
+        std::vector<Square> squares;
+        for (const auto& [number, camera] : cameras) place_view(squares, target, camera);
+        // A band of rows is cleared and drawn whole by one core, so each
+        // pixel is added to in the squares' order whoever draws it.
+        tinydesk::share_out(target.height, [&](int first, int end) {
+            engine3d::clear_rows(target, first, end);
+            engine3d::add_squares(target, squares, first, end);
+        });
     }
     tinydesk::draw_end();
     return 1;

@@ -3,7 +3,9 @@
 #include "textured_quad.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
+#include <optional>
 
 #include "work_pool.h"
 
@@ -62,16 +64,16 @@ int to_row_or_column(double bound, int size) {
     return static_cast<int>(std::clamp(bound, 0.0, static_cast<double>(size - 1)));
 }
 
-// Fewer pixels than this in a triangle's bounding box are not worth sharing out.
+// Fewer pixels than this in a quad's bounding boxes are not worth sharing out.
 constexpr long long pixels_worth_sharing = 2048;
 
-// A triangle being drawn: its corners, its edges, the columns it may reach.
+// A triangle being drawn: its corners, its edges, the columns and rows it may reach.
 struct Triangle {
     const PixelBuffer& texture;
     PixelBuffer& target;
     const Vertex &v0, &v1, &v2;
     Edge edges[3];
-    int left, right;
+    int left, right, top, bottom;
     int alpha;
 };
 
@@ -117,10 +119,11 @@ void draw_row(const Triangle& triangle, int row) {
     }
 }
 
-void draw_triangle(const PixelBuffer& texture, PixelBuffer& target, const Vertex& v0, const Vertex& v1,
-                   const Vertex& v2, int alpha) {
+// The triangle on the target, or nothing when it has no area or lies off it.
+std::optional<Triangle> place_triangle(const PixelBuffer& texture, PixelBuffer& target, const Vertex& v0,
+                                       const Vertex& v1, const Vertex& v2, int alpha) {
     const double area = (v1.x - v0.x) * (v2.y - v0.y) - (v1.y - v0.y) * (v2.x - v0.x);
-    if (area == 0 || !std::isfinite(area)) return;
+    if (area == 0 || !std::isfinite(area)) return std::nullopt;
     const double sign = area > 0 ? 1 : -1;
     const double min_y = std::min({v0.y, v1.y, v2.y}), max_y = std::max({v0.y, v1.y, v2.y});
     const double min_x = std::min({v0.x, v1.x, v2.x}), max_x = std::max({v0.x, v1.x, v2.x});
@@ -128,19 +131,32 @@ void draw_triangle(const PixelBuffer& texture, PixelBuffer& target, const Vertex
     const int bottom = to_row_or_column(std::ceil(max_y), target.height);
     const int left = to_row_or_column(std::floor(min_x - 0.5), target.width);
     const int right = to_row_or_column(std::ceil(max_x), target.width);
-    if (left > right || top > bottom) return;
-    const Triangle triangle{texture, target, v0, v1, v2,
-                            {make_edge(v1, v2, sign), make_edge(v2, v0, sign), make_edge(v0, v1, sign)},
-                            left, right, alpha};
+    if (left > right || top > bottom) return std::nullopt;
+    return Triangle{texture, target, v0, v1, v2,
+                    {make_edge(v1, v2, sign), make_edge(v2, v0, sign), make_edge(v0, v1, sign)},
+                    left, right, top, bottom, alpha};
+}
 
-    // Each row writes only its own pixels, so the rows of a large triangle
-    // are shared out among the cores: the picture is the same whichever core
-    // draws which row. A small one is drawn here, as waking the cores would
-    // take longer than drawing it.
+// Draws the first triangle, then the second. Each row of the picture is
+// drawn whole by one core, the first triangle's part of it before the
+// second's, so every pixel is written in that order whoever draws it: the
+// rows of a large quad are shared out among the cores to the same picture. A
+// small quad is drawn here, as waking the cores would take longer.
+void draw_triangles(const std::optional<Triangle> (&triangles)[2]) {
+    int top = INT_MAX, bottom = -1;
+    long long reach = 0;
+    for (const std::optional<Triangle>& triangle : triangles) {
+        if (!triangle) continue;
+        top = std::min(top, triangle->top);
+        bottom = std::max(bottom, triangle->bottom);
+        reach += static_cast<long long>(triangle->bottom - triangle->top + 1) * (triangle->right - triangle->left + 1);
+    }
+    if (top > bottom) return;
     const auto rows = [&](int first, int end) {
-        for (int row = top + first; row < top + end; ++row) draw_row(triangle, row);
+        for (int row = top + first; row < top + end; ++row)
+            for (const std::optional<Triangle>& triangle : triangles)
+                if (triangle && row >= triangle->top && row <= triangle->bottom) draw_row(*triangle, row);
     };
-    const long long reach = static_cast<long long>(bottom - top + 1) * (right - left + 1);
     if (reach < pixels_worth_sharing) rows(0, bottom - top + 1);
     else share_out(bottom - top + 1, rows);
 }
@@ -165,8 +181,8 @@ void draw_textured_quad(const PixelBuffer& texture, PixelBuffer& target, const Q
         const double q = 1 / corner.depth;
         v[i] = {corner.x, corner.y, q, us[i] * q, vs[i] * q};
     }
-    draw_triangle(texture, target, v[0], v[1], v[2], alpha);
-    draw_triangle(texture, target, v[0], v[2], v[3], alpha);
+    draw_triangles({place_triangle(texture, target, v[0], v[1], v[2], alpha),
+                    place_triangle(texture, target, v[0], v[2], v[3], alpha)});
 }
 
 }  // namespace tinydesk
