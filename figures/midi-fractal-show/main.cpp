@@ -53,10 +53,10 @@ void draw_fractal() {
     // held in locals, which stay in registers.
     escape_mandelbrot(escape_rule, {column_cr, 640, row_ci, 480}, 0.0, start_i, counts, [](int first_column, int end_column) {
         for (int px = first_column; px <= end_column - 1; ++px) {
-            // Blue noise, its component 64 to 128.
-            for (int py = 0; py <= 479; ++py) draw_set_pixel(px, py, (64 + random_int(64)) << 16);
-            // Then the points that do not escape, in their own colour.
             for (int py = 0; py <= 479; ++py) {
+                // Blue noise, its component 64 to 128; over it a point that does
+                // not escape, in its own colour.
+                draw_set_pixel(px, py, (64 + random_int(64)) << 16);
                 if (counts[px * 480 + py] == 24) draw_set_pixel(px, py, draw_rgb(px ^ py, 96, (px * py) / 740));
             }
         }
