@@ -141,15 +141,18 @@ std::optional<Triangle> place_triangle(const PixelBuffer& texture, PixelBuffer& 
 // drawn whole by one core, the first triangle's part of it before the
 // second's, so every pixel is written in that order whoever draws it: the
 // rows of a large quad are shared out among the cores to the same picture. A
-// small quad is drawn here, as waking the cores would take longer.
+// small quad is drawn here, as waking the cores would take longer, and so is
+// a quad drawn from its own picture (a row may read what another has written).
 void draw_triangles(const std::optional<Triangle> (&triangles)[2]) {
     int top = INT_MAX, bottom = -1;
     long long reach = 0;
+    bool onto_its_texture = false;
     for (const std::optional<Triangle>& triangle : triangles) {
         if (!triangle) continue;
         top = std::min(top, triangle->top);
         bottom = std::max(bottom, triangle->bottom);
         reach += static_cast<long long>(triangle->bottom - triangle->top + 1) * (triangle->right - triangle->left + 1);
+        onto_its_texture = onto_its_texture || &triangle->texture == &triangle->target;
     }
     if (top > bottom) return;
     const auto rows = [&](int first, int end) {
@@ -157,7 +160,7 @@ void draw_triangles(const std::optional<Triangle> (&triangles)[2]) {
             for (const std::optional<Triangle>& triangle : triangles)
                 if (triangle && row >= triangle->top && row <= triangle->bottom) draw_row(*triangle, row);
     };
-    if (reach < pixels_worth_sharing) rows(0, bottom - top + 1);
+    if (reach < pixels_worth_sharing || onto_its_texture) rows(0, bottom - top + 1);
     else share_out(bottom - top + 1, rows);
 }
 }  // namespace
