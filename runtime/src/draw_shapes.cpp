@@ -47,10 +47,13 @@ public:
         : Shape(top, bottom), sum_x_(static_cast<std::int64_t>(left) + right), sum_y_(static_cast<std::int64_t>(top) + bottom),
           width_(static_cast<std::int64_t>(right) - left + 1), height_(static_cast<std::int64_t>(bottom) - top + 1) {}
 
-    std::pair<int, int> row(int y) const override {
-        const int u = half_width(y);
+    std::pair<int, int> row(int y) const override { return row_of_half_width(sum_x_, half_width(y)); }
+
+    // The row of a box whose left and right add up to sum_x: u half pixels
+    // either side of its middle ({1, 0}, no pixel, for u below 0).
+    static std::pair<int, int> row_of_half_width(std::int64_t sum_x, int u) {
         if (u < 0) return {1, 0};
-        return {static_cast<int>((sum_x_ - u) / 2), static_cast<int>((sum_x_ + u) / 2)};
+        return {static_cast<int>((sum_x - u) / 2), static_cast<int>((sum_x + u) / 2)};
     }
 
     // Row y runs (sum_x - u) / 2 .. (sum_x + u) / 2 for this u; -1: no pixel.
@@ -175,13 +178,7 @@ EllipseRows known_rows;
     const EllipseRows& rows = known_rows.of(width_less_one, height_less_one);
     const std::int64_t sum_x = static_cast<std::int64_t>(left) + right;
     fill_rows(
-        top, bottom,
-        [&](int y) {
-            const int u = rows.row(y - top).half_width;
-            if (u < 0) return std::pair<int, int>{1, 0};
-            return std::pair<int, int>{static_cast<int>((sum_x - u) / 2), static_cast<int>((sum_x + u) / 2)};
-        },
-        pixel);
+        top, bottom, [&](int y) { return Ellipse::row_of_half_width(sum_x, rows.row(y - top).half_width); }, pixel);
 }
 
 // The ellipse inscribed in the pixel box left..right x top..bottom, filled.

@@ -75,7 +75,7 @@ EscapeLinesRoutine routine(EscapeShape shape, EscapeStorage storage) {
 }
 
 void escape_grid(bool julia, const EscapeRule& rule, const EscapeGrid& grid, double fixed_re, double fixed_im,
-                 std::int32_t* counts, const EscapePlot* plot) {
+                 std::int32_t* counts, const EscapePlot& plot) {
     if (grid.columns <= 0 || grid.rows <= 0) return;
     // The lines are the grid's columns or its rows, whichever its counts run along.
     const bool by_rows = grid.order == EscapeOrder::by_rows;
@@ -89,7 +89,7 @@ void escape_grid(bool julia, const EscapeRule& rule, const EscapeGrid& grid, dou
         count_lines(run, rule.limit, counts + static_cast<std::size_t>(first) * count);
     };
     if (plot) {
-        share_out(lines, work, *plot);
+        share_out(lines, work, plot);
     } else {
         share_out(lines, work);
     }
@@ -97,23 +97,14 @@ void escape_grid(bool julia, const EscapeRule& rule, const EscapeGrid& grid, dou
 
 }  // namespace
 
-void escape_julia(const EscapeRule& rule, const EscapeGrid& grid, double cr, double ci, std::int32_t* counts) {
-    escape_grid(true, rule, grid, cr, ci, counts, nullptr);
-}
-
-void escape_mandelbrot(const EscapeRule& rule, const EscapeGrid& grid, double start_re, double start_im,
-                       std::int32_t* counts) {
-    escape_grid(false, rule, grid, start_re, start_im, counts, nullptr);
-}
-
 void escape_julia(const EscapeRule& rule, const EscapeGrid& grid, double cr, double ci, std::int32_t* counts,
                   const EscapePlot& plot) {
-    escape_grid(true, rule, grid, cr, ci, counts, &plot);
+    escape_grid(true, rule, grid, cr, ci, counts, plot);
 }
 
 void escape_mandelbrot(const EscapeRule& rule, const EscapeGrid& grid, double start_re, double start_im,
                        std::int32_t* counts, const EscapePlot& plot) {
-    escape_grid(false, rule, grid, start_re, start_im, counts, &plot);
+    escape_grid(false, rule, grid, start_re, start_im, counts, plot);
 }
 
 void escape_use_path(EscapePath path) {

@@ -47,25 +47,22 @@ struct EscapeGrid {
     EscapeOrder order = EscapeOrder::by_columns;
 };
 
+// A picture drawn as it is computed: plot(first, end), when given, runs on
+// the calling thread for the grid's lines first..end - 1 (its columns, or its
+// rows when the counts are by rows), in order, as soon as their counts are in,
+// while the later lines are still being counted. plot must not count another
+// picture (the cores are busy with this one).
+using EscapePlot = std::function<void(int first, int end)>;
+
 // Julia sets: the grid's points are the starting values z, c is fixed.
 // counts receives every point's count in the grid's order.
-void escape_julia(const EscapeRule& rule, const EscapeGrid& grid, double cr, double ci, std::int32_t* counts);
+void escape_julia(const EscapeRule& rule, const EscapeGrid& grid, double cr, double ci, std::int32_t* counts,
+                  const EscapePlot& plot = nullptr);
 
 // Mandelbrot sets: the grid's points are the values c, every point starting
-// from the same z. counts as for escape_julia.
+// from the same z. counts and plot as for escape_julia.
 void escape_mandelbrot(const EscapeRule& rule, const EscapeGrid& grid, double start_re, double start_im,
-                       std::int32_t* counts);
-
-// The same, and plot(first, end) on the calling thread for the grid's lines
-// first..end - 1 (its columns, or its rows when the counts are by rows), in
-// order, as soon as their counts are in, while the later lines are still
-// being counted: a picture is drawn as it is computed. plot must not count
-// another picture (the cores are busy with this one).
-using EscapePlot = std::function<void(int first, int end)>;
-void escape_julia(const EscapeRule& rule, const EscapeGrid& grid, double cr, double ci, std::int32_t* counts,
-                  const EscapePlot& plot);
-void escape_mandelbrot(const EscapeRule& rule, const EscapeGrid& grid, double start_re, double start_im,
-                       std::int32_t* counts, const EscapePlot& plot);
+                       std::int32_t* counts, const EscapePlot& plot = nullptr);
 
 // Which vector path the computation takes. `best` is the widest the processor
 // has; the others are there so that tests can compare them on any machine
