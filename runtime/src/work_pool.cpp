@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -20,6 +21,17 @@ using Work = std::function<void(int, int)>;
 // threads lets a thread that finishes early take another.
 constexpr int pieces_per_thread = 4;
 
+// What a thread needs to work on one call's ranges, copied while the pool's
+// lock is held, so a thread that wakes late never mixes two calls.
+struct Job {
+    const Work* work = nullptr;
+    int count = 0;
+    int pieces = 0;
+    std::uint32_t generation = 0;
+
+    int first_of(int piece) const { return static_cast<int>(static_cast<long long>(count) * piece / pieces); }
+};
+
 class WorkPool {
 public:
     WorkPool() {
@@ -36,24 +48,24 @@ public:
             if (then) (*then)(0, count);
             return;
         }
+        Job mine_to_share;
         {
             std::lock_guard<std::mutex> hold(lock);
-            job = &work;
-            job_count = count;
-            job_pieces = pieces;
             for (int piece = 0; piece < pieces; ++piece) done[piece].store(false, std::memory_order_relaxed);
-            next_piece.store(0);
+            job = {&work, count, pieces, job.generation + 1};
             pieces_done = 0;
-            ++generation;
+            next_ticket.store(ticket(job.generation, 0), std::memory_order_release);
+            mine_to_share = job;
         }
         wake.notify_all();
+        const Job& current = mine_to_share;
         int mine = 0;
         if (then) {
             // Each range in its turn: work on it if no one has taken it yet
             // (the ranges are taken in order), or wait for the thread that has.
             for (int piece = 0; piece < pieces; ++piece) {
                 for (int spins = 1; !done[piece].load(std::memory_order_acquire); ++spins) {
-                    if (next_piece.load(std::memory_order_relaxed) <= piece && take_piece()) {
+                    if (next_piece() <= piece && take_piece(current)) {
                         ++mine;
                     } else if (spins % 64 != 0) {
                         _mm_pause();
@@ -61,58 +73,67 @@ public:
                         std::this_thread::yield();  // the thread it waits for may want this core
                     }
                 }
-                (*then)(first_of(piece), first_of(piece + 1));
+                (*then)(current.first_of(piece), current.first_of(piece + 1));
             }
         } else {
-            while (take_piece()) ++mine;
+            while (take_piece(current)) ++mine;
         }
         std::unique_lock<std::mutex> hold(lock);
         pieces_done += mine;
-        finished.wait(hold, [&] { return pieces_done == job_pieces; });
-        job = nullptr;
+        finished.wait(hold, [&] { return pieces_done == pieces; });
+        job.work = nullptr;
     }
 
 private:
-    int first_of(int piece) const {
-        return static_cast<int>(static_cast<long long>(job_count) * piece / job_pieces);
+    // The call's generation and the next range not yet taken, in one word:
+    // a thread still holding an earlier call can never take a range of this one.
+    static std::uint64_t ticket(std::uint32_t generation, int piece) {
+        return static_cast<std::uint64_t>(generation) << 32 | static_cast<std::uint32_t>(piece);
     }
 
-    // Works one range not yet taken; false when none is left.
-    bool take_piece() {
-        if (next_piece.load(std::memory_order_relaxed) >= job_pieces) return false;
-        const int piece = next_piece.fetch_add(1);
-        if (piece >= job_pieces) return false;
-        (*job)(first_of(piece), first_of(piece + 1));
+    int next_piece() const { return static_cast<int>(next_ticket.load(std::memory_order_relaxed) & 0xffffffffu); }
+
+    // Works one range of the call not yet taken; false when none is left or
+    // the call is no longer the pool's.
+    bool take_piece(const Job& current) {
+        std::uint64_t seen = next_ticket.load(std::memory_order_acquire);
+        int piece;
+        do {
+            piece = static_cast<int>(seen & 0xffffffffu);
+            if (seen >> 32 != current.generation || piece >= current.pieces) return false;
+        } while (!next_ticket.compare_exchange_weak(seen, seen + 1, std::memory_order_acq_rel));
+        (*current.work)(current.first_of(piece), current.first_of(piece + 1));
         done[piece].store(true, std::memory_order_release);
         return true;
     }
 
     void serve() {
-        unsigned seen = 0;
+        std::uint32_t seen = 0;
         for (;;) {
+            Job current;
             {
                 std::unique_lock<std::mutex> hold(lock);
-                wake.wait(hold, [&] { return generation != seen && job != nullptr; });
-                seen = generation;
+                wake.wait(hold, [&] { return job.generation != seen && job.work != nullptr; });
+                current = job;
+                seen = job.generation;
             }
             int mine = 0;
-            while (take_piece()) ++mine;
+            while (take_piece(current)) ++mine;
+            if (mine == 0) continue;
+            // The call cannot have ended: it waits for these ranges.
             std::lock_guard<std::mutex> hold(lock);
             pieces_done += mine;
-            if (pieces_done == job_pieces) finished.notify_one();
+            if (pieces_done == job.pieces) finished.notify_one();
         }
     }
 
     int threads = 1;
     std::mutex lock;
     std::condition_variable wake, finished;
-    const Work* job = nullptr;
-    int job_count = 0;
-    int job_pieces = 0;
-    std::atomic<int> next_piece{0};
-    std::unique_ptr<std::atomic<bool>[]> done;  // each range's work finished
+    Job job;  // the call being worked on; its work is null between calls
     int pieces_done = 0;
-    unsigned generation = 0;
+    std::atomic<std::uint64_t> next_ticket{0};
+    std::unique_ptr<std::atomic<bool>[]> done;  // each range's work finished
 };
 
 WorkPool& pool() {
