@@ -158,8 +158,11 @@ void set_pixel_tinydesk(benchmark::State& state) {
 void set_pixel_anchor(benchmark::State& state) {
     std::uint32_t* const pixels = frame().pixels();
     const int stride = frame().stride();
+    // The bounds are the picture's, as a user's store would check them, not
+    // constants the compiler could drop the check against.
+    const int bound_x = frame().surface->w, bound_y = frame().surface->h;
     const auto store = [&](int x, int y, Colour colour) {
-        if (x >= 0 && y >= 0 && x < width && y < height) pixels[y * stride + x] = static_cast<std::uint32_t>(colour);
+        if (x >= 0 && y >= 0 && x < bound_x && y < bound_y) pixels[y * stride + x] = static_cast<std::uint32_t>(colour);
     };
     int i = 0;
     for (auto _ : state) {
