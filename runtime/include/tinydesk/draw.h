@@ -63,16 +63,17 @@ inline void draw_set_pixel(int x, int y, Colour colour) {
     if (static_cast<unsigned>(x) < static_cast<unsigned>(fast.width) &&
         static_cast<unsigned>(y) < static_cast<unsigned>(fast.height) && (!fast.counted || fast.writes_left > 0)) {
         if (fast.counted) --fast.writes_left;
-        // The colour's bytes by the direct-write rule of a 32-bit screen; the
-        // pixel's fourth byte is kept.
+        // The colour's bytes by the direct-write rule of a 32-bit screen (the
+        // colour shifted down 16 places, sign and all, ORed over it turned
+        // round): blue and green as one store, red as another, so the pixel's
+        // fourth byte is kept without reading the pixel first.
         const auto c = static_cast<std::uint32_t>(colour);
-        const std::uint32_t pixel =
-            (((c & 0xFFu) << 16) | (c & 0xFF00u) | static_cast<std::uint32_t>(colour >> 16)) & 0xFFFFFFu;
+        const auto high = static_cast<std::uint32_t>(colour >> 16);
+        const auto blue_green = static_cast<std::uint16_t>(high | (c & 0xFF00u));
+        const auto red = static_cast<std::uint8_t>(c | (high >> 16));
         std::uint8_t* where = fast.bytes + static_cast<std::size_t>(y) * fast.pitch + static_cast<std::size_t>(x) * 4;
-        std::uint32_t word;
-        __builtin_memcpy(&word, where, 4);
-        word = (word & 0xFF000000u) | pixel;
-        __builtin_memcpy(where, &word, 4);
+        __builtin_memcpy(where, &blue_green, 2);
+        where[2] = red;
         return;
     }
     draw_set_pixel_out_of_line(x, y, colour);
