@@ -190,9 +190,18 @@ TEST_F(DrawTest, ColoursCarryAndFollowTheDirectWriteRule) {
     draw_select_variant(DrawingVariant::context);
     image_create(2, 4, 4, 32);
     draw_begin(image_get_canvas(2));
+    // Only the pixel's three colour bytes are written: its fourth byte and
+    // its neighbours' bytes stay as they were.
+    std::uint8_t* const bytes = draw_get_pixel_buffer();
+    const int pitch = draw_get_row_pitch();
+    for (int k = 0; k < 4 * pitch; ++k) bytes[k] = 0xAB;
     for (const Case& c : cases) {
         draw_set_pixel(1, 1, c.written);
         EXPECT_EQ(draw_get_pixel(1, 1), c.read) << std::hex << c.written;
+        for (int k = 0; k < 4 * pitch; ++k) {
+            if (k >= pitch + 4 && k < pitch + 7) continue;
+            ASSERT_EQ(bytes[k], 0xAB) << "byte " << k << " after " << std::hex << c.written;
+        }
     }
     draw_end();
 }
