@@ -1,5 +1,6 @@
 // The random facility: worked draws of known seeds, and the inline draw
-// against the out-of-line one over a run of every kind of bound.
+// against the out-of-line one and against runs drawn at once, over every kind
+// of bound.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -47,4 +48,27 @@ TEST(Random, TheInlineDrawIsTheOutOfLineOne) {
             ASSERT_EQ(k % 2 ? random_int(max) : random_int_out_of_line(max), inline_draws[k]) << "seed " << seed << " draw " << k;
         }
     }
+}
+
+// A run drawn at once gives the single draws' numbers and leaves the generator
+// where they would: the draws after it are the same too.
+TEST(Random, ARunDrawnAtOnceIsItsSingleDraws) {
+    for (const std::int32_t max : bounds) {
+        for (const int count : {0, 1, 480}) {
+            random_seed(7);
+            std::vector<std::int32_t> one_by_one;
+            for (int k = 0; k < count; ++k) one_by_one.push_back(random_int(max));
+            for (int k = 0; k < 3; ++k) one_by_one.push_back(random_int(1000));
+            random_seed(7);
+            std::vector<std::int32_t> at_once(count + 3, -1);
+            random_ints(max, at_once.data(), count);
+            for (int k = count; k < count + 3; ++k) at_once[k] = random_int(1000);
+            EXPECT_EQ(at_once, one_by_one) << "max " << max << " count " << count;
+        }
+    }
+    random_seed(7);
+    const std::int32_t first = random_int(1000);
+    random_seed(7);
+    random_ints(1000, nullptr, -2);  // nothing drawn, nothing written
+    EXPECT_EQ(random_int(1000), first);
 }

@@ -53,10 +53,13 @@ void draw_fractal() {
     // held in locals, which stay in registers.
     escape_mandelbrot(escape_rule, {column_cr, 640, row_ci, 480}, 0.0, start_i, counts, [](int first_column, int end_column) {
         for (int px = first_column; px <= end_column - 1; ++px) {
+            // A column's noise draws at once.
+            std::int32_t noise[480];
+            random_ints(64, noise, 480);
             for (int py = 0; py <= 479; ++py) {
                 // Blue noise, its component 64 to 128; over it a point that does
                 // not escape, in its own colour.
-                draw_set_pixel(px, py, (64 + random_int(64)) << 16);
+                draw_set_pixel(px, py, (64 + noise[py]) << 16);
                 if (counts[px * 480 + py] == 24) draw_set_pixel(px, py, draw_rgb(px ^ py, 96, (px * py) / 740));
             }
         }

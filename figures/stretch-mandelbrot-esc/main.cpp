@@ -52,9 +52,12 @@ int main() {
         const Colour inside = draw_rgb(k, k, blue);
         escape_mandelbrot(inside_rule, {column_cr, 640, row_ci, 480}, 0.0, 0.0, counts, [inside](int first_column, int end_column) {
             for (int px = first_column; px <= end_column - 1; ++px) {
+                // The noise is drawn for every pixel, inside or not: a column's
+                // draws at once.
+                std::int32_t noise[480];
+                random_ints(128, noise, 480);
                 for (int py = 0; py <= 479; ++py) {
-                    // The noise is drawn for every pixel, inside or not.
-                    Colour colour = (random_int(128) + 64) << 16;
+                    Colour colour = (noise[py] + 64) << 16;
                     if (counts[px * 480 + py] == 32) colour = inside;
                     draw_set_pixel(px, py, colour);
                 }

@@ -34,4 +34,20 @@ std::int32_t random_int_out_of_line(std::int32_t max) {
     return random_scaled(random_next_word(random_state), max);
 }
 
+void random_ints(std::int32_t max, std::int32_t* out, int count) {
+    if (count <= 0) return;
+    if (!random_state.seeded) seed_from_thread_and_time();
+    if (max <= 0) {
+        for (int k = 0; k < count; ++k) out[k] = 0;
+        return;
+    }
+    std::uint32_t s0 = random_state.word[0], s1 = random_state.word[1], s2 = random_state.word[2],
+                  s3 = random_state.word[3];
+    for (int k = 0; k < count; ++k) out[k] = random_scaled(random_step(s0, s1, s2, s3), max);
+    random_state.word[0] = s0;
+    random_state.word[1] = s1;
+    random_state.word[2] = s2;
+    random_state.word[3] = s3;
+}
+
 }  // namespace tinydesk
