@@ -119,13 +119,14 @@ TEST_F(DrawPathsTest, CirclesAndEllipsesAreTheSameBothWays) {
     for (const int x : places_x) {
         for (const int y : places_y) {
             const std::string at = " at " + std::to_string(x) + ", " + std::to_string(y);
-            // Several of one size in a row (the rows a size has are kept), then another size.
-            cases.emplace_back("discs r = 0..3 twice each" + at, [x, y] {
-                for (int radius = 0; radius <= 3; ++radius) {
+            // Two of one size in a row (the rows a size has are kept), then
+            // another size; each small size on its own, so that no larger disc
+            // covers it.
+            for (int radius = 0; radius <= 3; ++radius)
+                cases.emplace_back("discs r = " + std::to_string(radius) + " twice" + at, [x, y, radius] {
                     draw_circle(x, y, radius, 0x0000FF);
                     draw_circle(x + 1, y - 1, radius, 0x00FF00);
-                }
-            });
+                });
             for (const int radius : {5, 8, 13, 20, 40})
                 cases.emplace_back("disc r = " + std::to_string(radius) + at,
                                    [x, y, radius] { draw_circle(x, y, radius, 0x123456); });

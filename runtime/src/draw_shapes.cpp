@@ -194,9 +194,19 @@ void fill_ellipse(int left, int top, int right, int bottom, std::uint32_t pixel)
     }
     // The whole box on the picture, as small discs mostly are: nothing to clip.
     // (The picture's bytes may alias anything: what the loop needs is read first.)
-    const EllipseRows& rows = known_rows.of(width_less_one, height_less_one);
     const bool on_window = state.window != nullptr;
     const std::ptrdiff_t pitch = picture.pitch;
+    if (width_less_one <= 1 && height_less_one <= 1) {
+        // Every pixel centre of a box up to 2 x 2 lies inside its ellipse:
+        // the rows are the box's own.
+        std::uint8_t* line = picture.at(left, top);
+        for (unsigned row = 0; row <= height_less_one; ++row, line += pitch) {
+            span_paint_words(line, static_cast<int>(width_less_one) + 1, pixel);
+            if (on_window) canvas_written();
+        }
+        return;
+    }
+    const EllipseRows& rows = known_rows.of(width_less_one, height_less_one);
     const int last_index = static_cast<int>(height_less_one);
     std::uint8_t* line = picture.at(left, top);
     for (int index = 0; index <= last_index; ++index, line += pitch) {
