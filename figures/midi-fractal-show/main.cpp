@@ -53,7 +53,7 @@ void draw_fractal() {
     // held in locals, which stay in registers.
     escape_mandelbrot(escape_rule, {column_cr, 640, row_ci, 480}, 0.0, start_i, counts, [](int first_column, int end_column) {
         for (int px = first_column; px <= end_column - 1; ++px) {
-            // A column's noise draws at once.
+            // The column's noise, drawn at once.
             std::int32_t noise[480];
             random_ints(64, noise, 480);
             for (int py = 0; py <= 479; ++py) {

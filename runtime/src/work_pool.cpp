@@ -48,17 +48,16 @@ public:
             if (then) (*then)(0, count);
             return;
         }
-        Job mine_to_share;
+        Job current;
         {
             std::lock_guard<std::mutex> hold(lock);
             for (int piece = 0; piece < pieces; ++piece) done[piece].store(false, std::memory_order_relaxed);
             job = {&work, count, pieces, job.generation + 1};
             pieces_done = 0;
             next_ticket.store(ticket(job.generation, 0), std::memory_order_release);
-            mine_to_share = job;
+            current = job;
         }
         wake.notify_all();
-        const Job& current = mine_to_share;
         int mine = 0;
         if (then) {
             // Each range in its turn: work on it if no one has taken it yet
