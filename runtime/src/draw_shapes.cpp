@@ -181,8 +181,9 @@ EllipseRows known_rows;
         top, bottom, [&](int y) { return Ellipse::row_of_half_width(sum_x, rows.row(y - top).half_width); }, pixel);
 }
 
-// The ellipse inscribed in the pixel box left..right x top..bottom, filled.
-void fill_ellipse(int left, int top, int right, int bottom, std::uint32_t pixel) {
+// fill_ellipse where the box is larger than 2 x 2, or not wholly on a 32-bit
+// picture, or is drawn on a window or inverting.
+[[gnu::noinline]] void fill_larger_ellipse(int left, int top, int right, int bottom, std::uint32_t pixel) {
     const unsigned width_less_one = static_cast<unsigned>(right) - static_cast<unsigned>(left);
     const unsigned height_less_one = static_cast<unsigned>(bottom) - static_cast<unsigned>(top);
     DrawingState& state = drawing();
@@ -192,13 +193,12 @@ void fill_ellipse(int left, int top, int right, int bottom, std::uint32_t pixel)
         fill_ellipse_clipped(left, top, right, bottom, pixel);
         return;
     }
-    // The whole box on the picture, as small discs mostly are: nothing to clip.
+    // The whole box on the picture: nothing to clip.
     // (The picture's bytes may alias anything: what the loop needs is read first.)
     const bool on_window = state.window != nullptr;
     const std::ptrdiff_t pitch = picture.pitch;
     if (width_less_one <= 1 && height_less_one <= 1) {
-        // Every pixel centre of a box up to 2 x 2 lies inside its ellipse:
-        // the rows are the box's own.
+        // A box up to 2 x 2 on a window: the box's own rows, each marked.
         std::uint8_t* line = picture.at(left, top);
         for (unsigned row = 0; row <= height_less_one; ++row, line += pitch) {
             span_paint_words(line, static_cast<int>(width_less_one) + 1, pixel);
@@ -219,6 +219,35 @@ void fill_ellipse(int left, int top, int right, int bottom, std::uint32_t pixel)
             span_paint(first, row.count, 4, pixel);
         }
         if (on_window) canvas_written();
+    }
+}
+
+// The ellipse inscribed in the pixel box left..right x top..bottom, filled.
+// Every pixel centre of a box up to 2 x 2 lies inside its ellipse, so such a
+// box is painted whole; small discs are mostly drawn on a 32-bit picture,
+// not a window, wholly inside it, and that case is painted here and now.
+inline void fill_ellipse(int left, int top, int right, int bottom, std::uint32_t pixel) {
+    const unsigned width_less_one = static_cast<unsigned>(right) - static_cast<unsigned>(left);
+    const unsigned height_less_one = static_cast<unsigned>(bottom) - static_cast<unsigned>(top);
+    DrawingState& state = drawing();
+    PixelBuffer& picture = *state.target;
+    if ((width_less_one | height_less_one) > 1 || left < 0 || top < 0 || right >= picture.width ||
+        bottom >= picture.height || picture.bytes_per_pixel != 4 || (state.mode & draw_mode_invert) ||
+        state.window != nullptr) {
+        fill_larger_ellipse(left, top, right, bottom, pixel);
+        return;
+    }
+    const std::ptrdiff_t pitch = picture.pitch;
+    std::uint8_t* const line = picture.at(left, top);
+    // Each width its own call, so that the runs' lengths are known here.
+    const auto paint_rows = [&](int count) {
+        span_paint_words(line, count, pixel);
+        if (height_less_one != 0) span_paint_words(line + pitch, count, pixel);
+    };
+    if (width_less_one == 0) {
+        paint_rows(1);
+    } else {
+        paint_rows(2);
     }
 }
 
@@ -250,11 +279,16 @@ void draw_shape(const Shape& shape, Colour colour) {
 
 bool fast_fill() { return shape_path == ShapePath::best && !(drawing().mode & draw_mode_outlined); }
 
+// (Out of line, so that the filled path needs no frame of its own.)
+[[gnu::noinline]] void draw_ellipse_rows(int left, int top, int right, int bottom, Colour colour) {
+    draw_shape(Ellipse(left, top, right, bottom), colour);
+}
+
 void draw_round(int left, int top, int right, int bottom, Colour colour) {
     if (fast_fill()) {
         fill_ellipse(left, top, right, bottom, pixel_from_colour(colour));
     } else {
-        draw_shape(Ellipse(left, top, right, bottom), colour);
+        draw_ellipse_rows(left, top, right, bottom, colour);
     }
 }
 

@@ -14,12 +14,20 @@ void span_paint(std::uint8_t* first, int count, int bytes_per_pixel, std::uint32
 
 // span_paint's plain path for 32-bit pixels, here for the short runs that
 // drawing paints without a call.
+// (Two pixels at a time as one 64-bit word: a 2-pixel run is one load and one store.)
 inline void span_paint_words(std::uint8_t* first, int count, std::uint32_t pixel) {
-    const std::uint32_t colour = pixel & 0x00FFFFFFu;
-    for (int k = 0; k < count; ++k, first += 4) {
+    const std::uint64_t colour = pixel & 0x00FFFFFFu;
+    const std::uint64_t two_colours = colour << 32 | colour;
+    for (; count >= 2; count -= 2, first += 8) {
+        std::uint64_t words;
+        __builtin_memcpy(&words, first, 8);
+        words = (words & 0xFF000000FF000000u) | two_colours;
+        __builtin_memcpy(first, &words, 8);
+    }
+    if (count == 1) {
         std::uint32_t word;
         __builtin_memcpy(&word, first, 4);
-        word = (word & 0xFF000000u) | colour;
+        word = (word & 0xFF000000u) | static_cast<std::uint32_t>(colour);
         __builtin_memcpy(first, &word, 4);
     }
 }
