@@ -18,9 +18,10 @@ constexpr SpanPath paths[] = {SpanPath::plain, SpanPath::avx2, SpanPath::best};
 constexpr int longest_run = 40;
 constexpr int row_pixels = longest_run + 8;
 
-// A row of pixels whose bytes are all different, so a byte moved or lost shows.
-std::vector<std::uint8_t> patterned_row(int bytes_per_pixel) {
-    std::vector<std::uint8_t> row(row_pixels * bytes_per_pixel);
+// Rows of pixels whose bytes all differ from their neighbours', so a byte
+// moved or lost shows.
+std::vector<std::uint8_t> patterned_row(int bytes_per_pixel, int rows = 1) {
+    std::vector<std::uint8_t> row(rows * row_pixels * bytes_per_pixel);
     for (std::size_t k = 0; k < row.size(); ++k) row[k] = static_cast<std::uint8_t>(k * 7 + 3);
     return row;
 }
@@ -67,6 +68,32 @@ TEST(Spans, EveryPathFillsWholeWords) {
             words_fill(words.data() + 1, count, 0x00A1B2C3u);
             for (std::size_t k = 0; k < words.size(); ++k) {
                 ASSERT_EQ(words[k], k >= 1 && k <= count ? 0x00A1B2C3u : 0x11223344u) << count << " words, word " << k;
+            }
+        }
+    }
+    spans_use_path(SpanPath::best);
+}
+
+// A box's rows in one call: each row painted as a run, the bytes between rows
+// (the rest of each row of the picture) left alone.
+TEST(Spans, EveryPathPaintsABoxsRowsAsRuns) {
+    const std::uint32_t pixel = 0xFFA1B2C3u;
+    constexpr int rows = 3, pitch = row_pixels * 4;
+    for (const SpanPath path : paths) {
+        spans_use_path(path);
+        for (int start = 0; start < 4; ++start) {
+            for (int count = 0; count <= longest_run; ++count) {
+                const std::vector<std::uint8_t> before = patterned_row(4, rows + 1);
+                std::vector<std::uint8_t> painted = before;
+                span_paint_rows(painted.data() + start * 4, pitch, rows, count, pixel);
+                for (std::size_t at = 0; at < painted.size(); ++at) {
+                    const int row = static_cast<int>(at / pitch), x = static_cast<int>(at % pitch / 4);
+                    const int b = static_cast<int>(at % 4);
+                    const bool colour_byte = row < rows && x >= start && x < start + count && b < 3;
+                    const auto want = colour_byte ? static_cast<std::uint8_t>(pixel >> (8 * b)) : before[at];
+                    ASSERT_EQ(painted[at], want) << "path " << static_cast<int>(path) << ", run " << start << "+"
+                                                 << count << ", byte " << at;
+                }
             }
         }
     }

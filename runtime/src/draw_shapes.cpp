@@ -117,6 +117,23 @@ void fill_rows(int top, int bottom, RowOf row_of, std::uint32_t pixel) {
     }
 }
 
+// A filled box: on a 32-bit picture that is not a window (whose rows are
+// each marked), the clipped box's rows in one call.
+void fill_box(int left, int top, int right, int bottom, std::uint32_t pixel) {
+    DrawingState& state = drawing();
+    PixelBuffer& picture = *state.target;
+    if (picture.bytes_per_pixel != 4 || (state.mode & draw_mode_invert) || state.window != nullptr) {
+        fill_rows(top, bottom, [=](int) { return std::pair<int, int>{left, right}; }, pixel);
+        return;
+    }
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, picture.width - 1);
+    bottom = std::min(bottom, picture.height - 1);
+    if (left > right || top > bottom) return;
+    span_paint_rows(picture.at(left, top), picture.pitch, bottom - top + 1, right - left + 1, pixel);
+}
+
 // The rows of the last ellipse box size drawn, as Ellipse::half_width gives
 // them. Programs draw many discs of one size, and a row depends only on the
 // box's size and the row's place in it (so it is worked out for the box at the
@@ -326,7 +343,7 @@ void draw_box(int x, int y, int width, int height, Colour colour) {
     // Filled, every row is the same span: nothing to work out row by row.
     const std::uint32_t pixel = pixel_from_colour(colour);
     if (shape_path == ShapePath::best) {
-        fill_rows(top, bottom, [=](int) { return std::pair<int, int>{left, right}; }, pixel);
+        fill_box(left, top, right, bottom, pixel);
         return;
     }
     const int last_row = drawing().target->height - 1;

@@ -40,6 +40,11 @@ __attribute__((target("avx2"))) void paint_avx2(std::uint8_t* first, int count, 
     paint_plain(first, count - k, pixel);
 }
 
+__attribute__((target("avx2"))) void paint_rows_avx2(std::uint8_t* first, std::ptrdiff_t pitch, int rows, int count,
+                                                     std::uint32_t pixel) {
+    for (int row = 0; row < rows; ++row, first += pitch) paint_avx2(first, count, pixel);
+}
+
 __attribute__((target("avx2"))) void invert_avx2(std::uint8_t* first, int count) {
     const __m256i flip = _mm256_set1_epi32(static_cast<int>(colour_bytes));
     int k = 0;
@@ -73,6 +78,18 @@ __attribute__((target("avx512f,avx512bw"))) void paint_avx512(std::uint8_t* firs
     if (k < count) _mm512_mask_storeu_epi8(first, colour_bytes_of_first(count - k), colour);
 }
 
+__attribute__((target("avx512f,avx512bw"))) void paint_rows_avx512(std::uint8_t* first, std::ptrdiff_t pitch, int rows,
+                                                                  int count, std::uint32_t pixel) {
+    const __m512i colour = _mm512_set1_epi32(static_cast<int>(pixel & colour_bytes));
+    const int whole = count / 16, left_over = count % 16;
+    const __mmask64 last = colour_bytes_of_first(left_over);
+    for (int row = 0; row < rows; ++row, first += pitch) {
+        std::uint8_t* at = first;
+        for (int k = 0; k < whole; ++k, at += 64) _mm512_mask_storeu_epi8(at, colour_bytes_of_16, colour);
+        if (left_over != 0) _mm512_mask_storeu_epi8(at, last, colour);
+    }
+}
+
 __attribute__((target("avx512f,avx512bw"))) void invert_avx512(std::uint8_t* first, int count) {
     const __m512i flip = _mm512_set1_epi32(static_cast<int>(colour_bytes));
     int k = 0;
@@ -104,6 +121,16 @@ void span_paint(std::uint8_t* first, int count, int bytes_per_pixel, std::uint32
         paint_avx2(first, count, pixel);
     } else {
         paint_plain(first, count, pixel);
+    }
+}
+
+void span_paint_rows(std::uint8_t* first, std::ptrdiff_t pitch, int rows, int count, std::uint32_t pixel) {
+    if (width == Width::avx512) {
+        paint_rows_avx512(first, pitch, rows, count, pixel);
+    } else if (width == Width::avx2) {
+        paint_rows_avx2(first, pitch, rows, count, pixel);
+    } else {
+        for (int row = 0; row < rows; ++row, first += pitch) paint_plain(first, count, pixel);
     }
 }
 

@@ -12,6 +12,10 @@ namespace tinydesk {
 // the fourth byte of each 32-bit pixel kept (drawing never writes it).
 void span_paint(std::uint8_t* first, int count, int bytes_per_pixel, std::uint32_t pixel);
 
+// `rows` runs of `count` 32-bit pixels as span_paint paints them, each run
+// `pitch` bytes below the one before: a box's rows in one call.
+void span_paint_rows(std::uint8_t* first, std::ptrdiff_t pitch, int rows, int count, std::uint32_t pixel);
+
 // span_paint's plain path for 32-bit pixels, here for the short runs that
 // drawing paints without a call.
 // (Two pixels at a time as one 64-bit word: a 2-pixel run is one load and one store.)
