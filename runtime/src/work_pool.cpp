@@ -57,7 +57,9 @@ public:
             next_ticket.store(ticket(job.generation, 0), std::memory_order_release);
             current = job;
         }
-        wake.notify_all();
+        // One worker woken here, and it wakes the others (see serve): each
+        // wake costs the waker a system call, and the caller has ranges to plot.
+        wake.notify_one();
         int mine = 0;
         if (then) {
             // Each range in its turn: work on it if no one has taken it yet
@@ -91,6 +93,11 @@ private:
     }
 
     int next_piece() const { return static_cast<int>(next_ticket.load(std::memory_order_relaxed) & 0xffffffffu); }
+    // The same for a call a thread holds: past its last range once the pool has moved on.
+    int next_piece_of(const Job& current) const {
+        const std::uint64_t seen = next_ticket.load(std::memory_order_relaxed);
+        return seen >> 32 == current.generation ? static_cast<int>(seen & 0xffffffffu) : current.pieces;
+    }
 
     // Works one range of the call not yet taken; false when none is left or
     // the call is no longer the pool's.
@@ -115,6 +122,12 @@ private:
                 wake.wait(hold, [&] { return job.generation != seen && job.work != nullptr; });
                 current = job;
                 seen = job.generation;
+            }
+            // Two more for each one woken while ranges are left: all are up
+            // within a few wakes' time, none of them waiting for one waker.
+            if (next_piece_of(current) < current.pieces) {
+                wake.notify_one();
+                wake.notify_one();
             }
             int mine = 0;
             while (take_piece(current)) ++mine;
