@@ -61,10 +61,14 @@ TEST(Spans, EveryPathPaintsAndInvertsOnlyTheColourBytesOfTheRun) {
 }
 
 TEST(Spans, EveryPathFillsWholeWords) {
+    // Past 1,024 words the processor's string store may take over.
+    std::vector<std::size_t> counts;
+    for (std::size_t count = 0; count <= longest_run; ++count) counts.push_back(count);
+    for (const std::size_t count : {1023, 1024, 1025, 4099}) counts.push_back(count);
     for (const SpanPath path : paths) {
         spans_use_path(path);
-        for (std::size_t count = 0; count <= longest_run; ++count) {
-            std::vector<std::uint32_t> words(longest_run + 5, 0x11223344u);
+        for (const std::size_t count : counts) {
+            std::vector<std::uint32_t> words(count + 5, 0x11223344u);
             words_fill(words.data() + 1, count, 0x00A1B2C3u);
             for (std::size_t k = 0; k < words.size(); ++k) {
                 ASSERT_EQ(words[k], k >= 1 && k <= count ? 0x00A1B2C3u : 0x11223344u) << count << " words, word " << k;

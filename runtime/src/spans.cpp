@@ -1,5 +1,6 @@
 #include "spans.h"
 
+#include <cpuid.h>
 #include <immintrin.h>
 
 #include <algorithm>
@@ -102,6 +103,21 @@ __attribute__((target("avx512f,avx512bw"))) void invert_avx512(std::uint8_t* fir
     }
 }
 
+// Long fills go through the processor's string store where it has fast
+// strings (ERMS): it writes whole cache lines without reading them first,
+// as memset does, where vector stores fetch every line before writing it.
+constexpr std::size_t string_fill_words = 1024;
+
+bool has_fast_strings() {
+    unsigned a = 0, b = 0, c = 0, d = 0;
+    return __get_cpuid_count(7, 0, &a, &b, &c, &d) != 0 && (b >> 9 & 1) != 0;
+}
+const bool fast_strings = has_fast_strings();
+
+void fill_string(std::uint32_t* first, std::size_t count, std::uint32_t word) {
+    asm volatile("rep stosl" : "+D"(first), "+c"(count) : "a"(word) : "memory");
+}
+
 // The widest path the processor has, asked before main (so the processor's
 // features must be read first), and the one the routines take.
 enum class Width { plain, avx2, avx512 };
@@ -147,7 +163,9 @@ void span_invert(std::uint8_t* first, int count, int bytes_per_pixel) {
 }
 
 void words_fill(std::uint32_t* first, std::size_t count, std::uint32_t word) {
-    if (width != Width::plain) {
+    if (width != Width::plain && fast_strings && count >= string_fill_words) {
+        fill_string(first, count, word);
+    } else if (width != Width::plain) {
         fill_avx2(first, count, word);
     } else {
         fill_plain(first, count, word);
