@@ -46,9 +46,9 @@ void draw_set_text_background(Colour background);
 // (__builtin_memcpy: <cstring> would put names such as `index` into every program.)
 struct DrawFastPixels {
     std::uint8_t* bytes = nullptr;
+    std::ptrdiff_t pitch = 0;  // as wide as an address, so that no widening is needed per pixel
     int width = 0;
     int height = 0;
-    int pitch = 0;
     int writes_left = 0;
     bool counted = false;
 };
@@ -61,7 +61,7 @@ void draw_set_pixel_out_of_line(int x, int y, Colour colour);
 inline void draw_set_pixel(int x, int y, Colour colour) {
     DrawFastPixels& fast = draw_fast_pixels;
     if (static_cast<unsigned>(x) < static_cast<unsigned>(fast.width) &&
-        static_cast<unsigned>(y) < static_cast<unsigned>(fast.height) && (!fast.counted || fast.writes_left > 0)) {
+        static_cast<unsigned>(y) < static_cast<unsigned>(fast.height) && (!fast.counted || fast.writes_left > 0)) [[likely]] {
         if (fast.counted) --fast.writes_left;
         // The colour's bytes by the direct-write rule of a 32-bit screen (the
         // colour shifted down 16 places, sign and all, ORed over it turned
@@ -71,7 +71,9 @@ inline void draw_set_pixel(int x, int y, Colour colour) {
         const auto high = static_cast<std::uint32_t>(colour >> 16);
         const auto blue_green = static_cast<std::uint16_t>(high | (c & 0xFF00u));
         const auto red = static_cast<std::uint8_t>(c | (high >> 16));
-        std::uint8_t* where = fast.bytes + static_cast<std::size_t>(y) * fast.pitch + static_cast<std::size_t>(x) * 4;
+        // (x and y are known to be at least 0 here: widened as unsigned, they cost nothing.)
+        std::uint8_t* where = fast.bytes + static_cast<std::ptrdiff_t>(static_cast<unsigned>(y)) * fast.pitch +
+                              static_cast<std::ptrdiff_t>(static_cast<unsigned>(x)) * 4;
         __builtin_memcpy(where, &blue_green, 2);
         where[2] = red;
         return;
@@ -85,7 +87,10 @@ inline Colour draw_get_pixel(int x, int y) {
     if (static_cast<unsigned>(x) < static_cast<unsigned>(fast.width) &&
         static_cast<unsigned>(y) < static_cast<unsigned>(fast.height)) [[likely]] {
         std::uint32_t word;
-        __builtin_memcpy(&word, fast.bytes + static_cast<std::size_t>(y) * fast.pitch + static_cast<std::size_t>(x) * 4, 4);
+        __builtin_memcpy(&word,
+                         fast.bytes + static_cast<std::ptrdiff_t>(static_cast<unsigned>(y)) * fast.pitch +
+                             static_cast<std::ptrdiff_t>(static_cast<unsigned>(x)) * 4,
+                         4);
         // Bytes blue, green, red, unused turned round and the unused one
         // shifted out: red + green * 256 + blue * 65536.
         return static_cast<Colour>(__builtin_bswap32(word) >> 8);
