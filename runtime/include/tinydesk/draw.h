@@ -58,6 +58,13 @@ void draw_set_pixel_out_of_line(int x, int y, Colour colour);
 // Reading changes nothing (pure): the fast fields need not be read again after it.
 [[gnu::pure]] Colour draw_get_pixel_out_of_line(int x, int y);
 
+// Where (x, y) lies, for x and y inside the fast picture (so at least 0:
+// widened as unsigned, they cost nothing).
+inline std::uint8_t* draw_fast_pixel_at(const DrawFastPixels& fast, int x, int y) {
+    return fast.bytes + static_cast<std::ptrdiff_t>(static_cast<unsigned>(y)) * fast.pitch +
+           static_cast<std::ptrdiff_t>(static_cast<unsigned>(x)) * 4;
+}
+
 inline void draw_set_pixel(int x, int y, Colour colour) {
     DrawFastPixels& fast = draw_fast_pixels;
     if (static_cast<unsigned>(x) < static_cast<unsigned>(fast.width) &&
@@ -71,9 +78,7 @@ inline void draw_set_pixel(int x, int y, Colour colour) {
         const auto high = static_cast<std::uint32_t>(colour >> 16);
         const auto blue_green = static_cast<std::uint16_t>(high | (c & 0xFF00u));
         const auto red = static_cast<std::uint8_t>(c | (high >> 16));
-        // (x and y are known to be at least 0 here: widened as unsigned, they cost nothing.)
-        std::uint8_t* where = fast.bytes + static_cast<std::ptrdiff_t>(static_cast<unsigned>(y)) * fast.pitch +
-                              static_cast<std::ptrdiff_t>(static_cast<unsigned>(x)) * 4;
+        std::uint8_t* where = draw_fast_pixel_at(fast, x, y);
         __builtin_memcpy(where, &blue_green, 2);
         where[2] = red;
         return;
@@ -87,10 +92,7 @@ inline Colour draw_get_pixel(int x, int y) {
     if (static_cast<unsigned>(x) < static_cast<unsigned>(fast.width) &&
         static_cast<unsigned>(y) < static_cast<unsigned>(fast.height)) [[likely]] {
         std::uint32_t word;
-        __builtin_memcpy(&word,
-                         fast.bytes + static_cast<std::ptrdiff_t>(static_cast<unsigned>(y)) * fast.pitch +
-                             static_cast<std::ptrdiff_t>(static_cast<unsigned>(x)) * 4,
-                         4);
+        __builtin_memcpy(&word, draw_fast_pixel_at(fast, x, y), 4);
         // Bytes blue, green, red, unused turned round and the unused one
         // shifted out: red + green * 256 + blue * 65536.
         return static_cast<Colour>(__builtin_bswap32(word) >> 8);
