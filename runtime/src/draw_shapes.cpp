@@ -214,15 +214,6 @@ EllipseRows known_rows;
     // (The picture's bytes may alias anything: what the loop needs is read first.)
     const bool on_window = state.window != nullptr;
     const std::ptrdiff_t pitch = picture.pitch;
-    if (width_less_one <= 1 && height_less_one <= 1) {
-        // A box up to 2 x 2 on a window: the box's own rows, each marked.
-        std::uint8_t* line = picture.at(left, top);
-        for (unsigned row = 0; row <= height_less_one; ++row, line += pitch) {
-            span_paint_words(line, static_cast<int>(width_less_one) + 1, pixel);
-            if (on_window) canvas_written();
-        }
-        return;
-    }
     const EllipseRows& rows = known_rows.of(width_less_one, height_less_one);
     const int last_index = static_cast<int>(height_less_one);
     std::uint8_t* line = picture.at(left, top);

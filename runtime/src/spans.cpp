@@ -163,12 +163,12 @@ void span_invert(std::uint8_t* first, int count, int bytes_per_pixel) {
 }
 
 void words_fill(std::uint32_t* first, std::size_t count, std::uint32_t word) {
-    if (width != Width::plain && fast_strings && count >= string_fill_words) {
-        fill_string(first, count, word);
-    } else if (width != Width::plain) {
-        fill_avx2(first, count, word);
-    } else {
+    if (width == Width::plain) {
         fill_plain(first, count, word);
+    } else if (fast_strings && count >= string_fill_words) {
+        fill_string(first, count, word);
+    } else {
+        fill_avx2(first, count, word);
     }
 }
 
