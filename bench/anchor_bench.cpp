@@ -1,9 +1,9 @@
 // The drawing primitives side by side with what a user would otherwise pick,
 // on the same 1024 x 768 32-bit picture in the same run: memset, pixman,
-// SDL_FillRect, SDL2_gfx, SDL's software renderer and an inline store. Each
-// pair is WORK/tinydesk and WORK/anchor with the same calls at the same
-// places; bench/run shows the anchor's time over tinydesk's (above 1: tinydesk
-// is the faster).
+// SDL_FillRect, SDL2_gfx, SDL's software renderer and an inline store (plain,
+// and with draw_set_pixel's pixel rule). Each pair is WORK/tinydesk and
+// WORK/anchor with the same calls at the same places; bench/run shows the
+// anchor's time over tinydesk's (above 1: tinydesk is the faster).
 #include <SDL.h>
 #include <SDL2_gfxPrimitives.h>
 #include <benchmark/benchmark.h>
@@ -155,6 +155,18 @@ void set_pixel_tinydesk(benchmark::State& state) {
     }
     state.SetItemsProcessed(state.iterations());
 }
+// A user's own store at every pixel in turn, its picture's memory taken as
+// changed after each (as a call into the runtime would).
+template <typename Store>
+void store_every_pixel_in_turn(benchmark::State& state, const Store& store) {
+    int i = 0;
+    for (auto _ : state) {
+        store(i % width, (i / width) % height, colour_of(i));
+        benchmark::ClobberMemory();
+        ++i;
+    }
+    state.SetItemsProcessed(state.iterations());
+}
 void set_pixel_anchor(benchmark::State& state) {
     std::uint32_t* const pixels = frame().pixels();
     const int stride = frame().stride();
@@ -164,13 +176,26 @@ void set_pixel_anchor(benchmark::State& state) {
     const auto store = [&](int x, int y, Colour colour) {
         if (x >= 0 && y >= 0 && x < bound_x && y < bound_y) pixels[y * stride + x] = static_cast<std::uint32_t>(colour);
     };
-    int i = 0;
-    for (auto _ : state) {
-        store(i % width, (i / width) % height, colour_of(i));
-        benchmark::ClobberMemory();
-        ++i;
-    }
-    state.SetItemsProcessed(state.iterations());
+    store_every_pixel_in_turn(state, store);
+}
+// The same store with the pixel rule of draw_set_pixel written out inline:
+// the colour's bytes turned round (bits 24 to 31 ORed into green, a negative
+// colour's sign into red) and the fourth byte kept. Against the plain store
+// above it shows what the rule costs; against tinydesk, what the call costs.
+void set_pixel_same_rule_anchor(benchmark::State& state) {
+    auto* const bytes = static_cast<std::uint8_t*>(frame().surface->pixels);
+    const int pitch = frame().surface->pitch;
+    const int bound_x = frame().surface->w, bound_y = frame().surface->h;
+    const auto store = [&](int x, int y, Colour colour) {
+        if (x >= 0 && y >= 0 && x < bound_x && y < bound_y) {
+            std::uint8_t* where = bytes + y * pitch + x * 4;
+            const auto c = static_cast<std::uint32_t>(colour), sign_and_high = static_cast<std::uint32_t>(colour >> 16);
+            const auto blue_green = static_cast<std::uint16_t>(sign_and_high | (c & 0xFF00u));
+            std::memcpy(where, &blue_green, 2);
+            where[2] = static_cast<std::uint8_t>(c | (sign_and_high >> 16));
+        }
+    };
+    store_every_pixel_in_turn(state, store);
 }
 }  // namespace
 
@@ -187,4 +212,5 @@ BENCHMARK(line_500_tinydesk)->Name("line_500/tinydesk");
 BENCHMARK(line_500_anchor)->Name("line_500/SDL_RenderDrawLine");
 BENCHMARK(set_pixel_tinydesk)->Name("set_pixel/tinydesk");
 BENCHMARK(set_pixel_anchor)->Name("set_pixel/inline_store");
+BENCHMARK(set_pixel_same_rule_anchor)->Name("set_pixel/inline_same_rule");
 BENCHMARK_MAIN();
