@@ -12,7 +12,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <map>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -220,7 +219,6 @@ public:
             window.x = (size.width - window.width) / 2;
             window.y = (size.height - window.height) / 2;
         }
-        windows_[&window] = WindowState{};
         journal("window_open", {{"number", window.number},
                                 {"x", window.x},
                                 {"y", window.y},
@@ -231,7 +229,7 @@ public:
         return true;
     }
 
-    void close_window(WindowRecord& window) override { windows_.erase(&window); }
+    void close_window(WindowRecord&) override {}
 
     void resize_window(WindowRecord& window) override {
         journal("window_resize", {{"number", window.number}, {"width", window.width}, {"height", window.height}});
@@ -252,13 +250,8 @@ public:
         journal("window_topmost", {{"number", window.number}, {"on", window.topmost}});
     }
 
-    void show_window(WindowRecord& window, const PixelBuffer& picture, Placement placement) override {
-        (void)picture;
-        const auto state = windows_.find(&window);
-        if (state == windows_.end()) return;
-        state->second.placement = placement;
-        ++state->second.pictures_shown;
-    }
+    // Headless windows are shown nowhere.
+    void show_window(WindowRecord&, const PixelBuffer&, Placement) override {}
 
     bool open_full_screen(int width, int height, const Text& title, int depth) override {
         if (!may_start("screen") || width <= 0 || height <= 0) return false;
@@ -306,10 +299,6 @@ public:
     OpenerDevice& opener() override { return *opener_; }
 
 private:
-    struct WindowState {
-        Placement placement;
-        std::int64_t pictures_shown = 0;
-    };
     struct FullScreen {
         int width = 0, height = 0;
         Text title;
@@ -479,7 +468,6 @@ private:
     static constexpr std::int64_t event_call_weight = 100;
     std::vector<const ScriptAction*> starting_;  // applied at the first look at input
     std::vector<std::pair<const ScriptAction*, const char*>> unused_;
-    std::map<const WindowRecord*, WindowState> windows_;
     std::optional<FullScreen> full_screen_;
     std::unique_ptr<DialogDevice> dialogs_ = make_headless_dialogs();
     HeadlessWaveOut wave_out_;
